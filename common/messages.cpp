@@ -1,0 +1,48 @@
+#include "common/messages.h"
+
+#include <utility>
+
+namespace bwk {
+namespace {
+
+constexpr std::pair<MessageId, std::string_view> kMessages[] = {
+    {kMsgQueryEmpty, "Query is empty"},
+    {kMsgBlobOpen, "Cannot open the specified blob [%s]."},
+    {kMsgBlobClose, "Cannot close the specified blob [%s]."},
+    {kMsgBlobRead, "Cannot read data from the specified blob [%s]."},
+    {kMsgBlobSeek, "Cannot move the blob pointer [%s]"},
+    {kMsgExtendedTypeInfo, "Could not retrieve extended type information from server."},
+    {kMsgTypesInfo, "Could not retrive types information from the database server [%s]"},
+    {kMsgInvalidBoolean, "Invalid boolean value [%s]."},
+    {kMsgConnectFailed, "Could not connect to the database server [%s]."},
+    {kMsgNoConnHandle, "No PPGconn Connection handle."},
+    {kMsgNoResponse, "No response from server."},
+    {kMsgLibpqNotLoadable, "Could not load the LIBPQ library."},
+    {kMsgLibpqInternal,
+     "Internal LIBPQ [%s] error. Probably the file is corrupt or is wrong one."},
+    {kMsgLibpqNotFound, "LIBPQ library [%s] was not found."},
+    {kMsgLibpqWrongVersion,
+     "LIBPQ library exists [%s] but it's not the right version. Please use the libpq from "
+     "Brindlewick distribution."},
+    {kMsgLibpqNotUnloaded, "LIBPQ could not be removed from memory."},
+    {kMsgIsolationNotSupported, "Transaction Mode not supported by PostgreSQL"},
+    {kMsgNoStoredProcedures,
+     "PostgreSQL does not support stored procedures. Use functions instead."},
+};
+
+}  // namespace
+
+std::string_view MessageText(MessageId id) {
+  for (const auto& [key, text] : kMessages) {
+    if (key == id) return text;
+  }
+  return {};
+}
+
+std::string FormatMessage(MessageId id, std::string_view arg) {
+  std::string text(MessageText(id));
+  if (auto pos = text.find("%s"); pos != std::string::npos) text.replace(pos, 2, arg);
+  return text;
+}
+
+}  // namespace bwk

@@ -1,0 +1,34 @@
+// The two error-text operations that the connection, command, cursor and
+// metadata object share.
+#ifndef BWK_DRIVER_ERROR_TEXT_H
+#define BWK_DRIVER_ERROR_TEXT_H
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "dbxpress.h"
+
+namespace bwk {
+
+// getErrorMessageLen can report at most 65535, so at most that many
+// characters and a NUL are ever copied.
+inline constexpr std::size_t kMaxErrorTextLength = 65535;
+
+inline SQLResult ReportErrorLength(const std::string& text, std::uint16_t* errorLen) {
+  if (!errorLen) return SQL_ERROR;
+  *errorLen = static_cast<std::uint16_t>(std::min(text.size(), kMaxErrorTextLength));
+  return SQL_SUCCESS;
+}
+
+inline SQLResult CopyErrorText(const std::string& text, char* error) {
+  if (!error) return SQL_ERROR;
+  std::size_t n = std::min(text.size(), kMaxErrorTextLength);
+  text.copy(error, n);
+  error[n] = '\0';
+  return SQL_SUCCESS;
+}
+
+}  // namespace bwk
+
+#endif  // BWK_DRIVER_ERROR_TEXT_H

@@ -1,0 +1,56 @@
+// The process-wide table of client-library entry points. The driver never
+// links libpq: the loader opens libpq.so.5 at run time and fills this table,
+// and every other module calls the client library through it. Each slot has
+// exactly the type that libpq-fe.h declares for the function of that name.
+#ifndef BWK_LIBPQ_LIBPQ_ENTRIES_H
+#define BWK_LIBPQ_LIBPQ_ENTRIES_H
+
+#include <libpq-fe.h>
+
+namespace bwk {
+
+// PQnotifyFree is gone from current headers (it became PQfreemem); its slot
+// keeps the historical signature and is never called.
+using PQnotifyFreeFn = void (*)(PGnotify*);
+
+#define BWK_LIBPQ_SLOT(name) decltype(&::name) name = nullptr;
+
+// X-macro lists. BWK_LIBPQ_HISTORIC are the 70 historical names in their
+// resolution order (PQnotifyFree handled apart); BWK_LIBPQ_MODERN are newer
+// entry points the driver relies on.
+#define BWK_LIBPQ_HISTORIC_BEFORE_NOTIFYFREE(X)                                              \
+  X(PQconnectdb) X(PQsetdbLogin) X(PQconndefaults) X(PQconnectStart) X(PQconnectPoll)         \
+  X(PQreset) X(PQresetStart) X(PQresetPoll) X(PQfinish) X(PQdb) X(PQuser) X(PQpass)          \
+  X(PQhost) X(PQport) X(PQtty) X(PQoptions) X(PQstatus) X(PQerrorMessage) X(PQbackendPID)    \
+  X(PQexec) X(PQresultStatus) X(PQresStatus) X(PQresultErrorMessage) X(PQntuples)            \
+  X(PQnfields) X(PQbinaryTuples) X(PQfname) X(PQfnumber) X(PQftype) X(PQfsize) X(PQfmod)     \
+  X(PQgetvalue) X(PQgetlength) X(PQgetisnull) X(PQcmdStatus) X(PQcmdTuples) X(PQoidValue)    \
+  X(PQoidStatus) X(PQprint) X(PQclear) X(PQmakeEmptyPGresult) X(PQsetnonblocking)            \
+  X(PQisnonblocking) X(PQsendQuery) X(PQgetResult) X(PQconsumeInput) X(PQisBusy) X(PQflush)  \
+  X(PQsocket) X(PQrequestCancel) X(PQfn) X(PQnotifies)
+
+#define BWK_LIBPQ_HISTORIC_AFTER_NOTIFYFREE(X)                                                \
+  X(PQgetline) X(PQputline) X(PQgetlineAsync) X(PQputnbytes) X(PQendcopy) X(PQtrace)         \
+  X(PQuntrace) X(lo_creat) X(lo_import) X(lo_export) X(lo_open) X(lo_write) X(lo_read)       \
+  X(lo_lseek) X(lo_tell) X(lo_close) X(lo_unlink)
+
+#define BWK_LIBPQ_MODERN(X)                                                                   \
+  X(PQserverVersion) X(PQlibVersion) X(PQftable) X(PQftablecol) X(PQescapeStringConn)        \
+  X(PQparameterStatus) X(PQconnectdbParams) X(PQfreemem) X(PQsetSingleRowMode)               \
+  X(PQtransactionStatus)
+
+struct LibpqEntries {
+  BWK_LIBPQ_HISTORIC_BEFORE_NOTIFYFREE(BWK_LIBPQ_SLOT)
+  PQnotifyFreeFn PQnotifyFree = nullptr;
+  BWK_LIBPQ_HISTORIC_AFTER_NOTIFYFREE(BWK_LIBPQ_SLOT)
+  BWK_LIBPQ_MODERN(BWK_LIBPQ_SLOT)
+};
+
+#undef BWK_LIBPQ_SLOT
+
+// The table itself. All slots are null while the library is not loaded.
+extern LibpqEntries Libpq;
+
+}  // namespace bwk
+
+#endif  // BWK_LIBPQ_LIBPQ_ENTRIES_H

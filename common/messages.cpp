@@ -18,8 +18,7 @@ constexpr std::pair<MessageId, std::string_view> kMessages[] = {
     {kMsgNoConnHandle, "No PPGconn Connection handle."},
     {kMsgNoResponse, "No response from server."},
     {kMsgLibpqNotLoadable, "Could not load the LIBPQ library."},
-    {kMsgLibpqInternal,
-     "Internal LIBPQ [%s] error. Probably the file is corrupt or is wrong one."},
+    {kMsgLibpqInternal, "Internal LIBPQ [%s] error. Probably the file is corrupt or is wrong one."},
     {kMsgLibpqNotFound, "LIBPQ library [%s] was not found."},
     {kMsgLibpqWrongVersion,
      "LIBPQ library exists [%s] but it's not the right version. Please use the libpq from "

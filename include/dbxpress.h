@@ -101,8 +101,8 @@ class ISQLDriver : public IDbxUnknown {
  public:
   virtual SQLResult DBX_CALL getSQLConnection(ISQLConnection** Conn) = 0;
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
-  virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue,
-                                       std::int16_t MaxLength, std::int16_t* Length) = 0;
+  virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
+                                       std::int16_t* Length) = 0;
 };
 
 class ISQLConnection : public IDbxUnknown {
@@ -113,8 +113,8 @@ class ISQLConnection : public IDbxUnknown {
   virtual SQLResult DBX_CALL getSQLCommand(ISQLCommand** Comm) = 0;
   virtual SQLResult DBX_CALL getSQLMetaData(ISQLMetaData** MetaData) = 0;
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
-  virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue,
-                                       std::int16_t MaxLength, std::int16_t* Length) = 0;
+  virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
+                                       std::int16_t* Length) = 0;
   virtual SQLResult DBX_CALL beginTransaction(std::uintptr_t TranID) = 0;
   virtual SQLResult DBX_CALL commit(std::uintptr_t TranID) = 0;
   virtual SQLResult DBX_CALL rollback(std::uintptr_t TranID) = 0;
@@ -125,8 +125,8 @@ class ISQLConnection : public IDbxUnknown {
 class ISQLCommand : public IDbxUnknown {
  public:
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
-  virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue,
-                                       std::int16_t MaxLength, std::int16_t* Length) = 0;
+  virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
+                                       std::int16_t* Length) = 0;
   virtual SQLResult DBX_CALL setParameter(std::uint16_t ParameterNumber, std::uint16_t ChildPos,
                                           std::int32_t ParamType, std::uint16_t LogType,
                                           std::uint16_t SubType, std::int32_t Precision,
@@ -148,8 +148,8 @@ class ISQLCommand : public IDbxUnknown {
 class ISQLCursor : public IDbxUnknown {
  public:
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
-  virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue,
-                                       std::int16_t MaxLength, std::int16_t* Length) = 0;
+  virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
+                                       std::int16_t* Length) = 0;
   virtual SQLResult DBX_CALL getErrorMessage(char* Error) = 0;
   virtual SQLResult DBX_CALL getErrorMessageLen(std::uint16_t* ErrorLen) = 0;
   virtual SQLResult DBX_CALL getColumnCount(std::uint16_t* Count) = 0;
@@ -158,8 +158,7 @@ class ISQLCursor : public IDbxUnknown {
   virtual SQLResult DBX_CALL getColumnName(std::uint16_t ColumnNumber, char* Name) = 0;
   virtual SQLResult DBX_CALL getColumnType(std::uint16_t ColumnNumber, std::uint16_t* Type,
                                            std::uint16_t* SubType) = 0;
-  virtual SQLResult DBX_CALL getColumnLength(std::uint16_t ColumnNumber,
-                                             std::uint32_t* Length) = 0;
+  virtual SQLResult DBX_CALL getColumnLength(std::uint16_t ColumnNumber, std::uint32_t* Length) = 0;
   virtual SQLResult DBX_CALL getColumnPrecision(std::uint16_t ColumnNumber,
                                                 std::int16_t* Precision) = 0;
   virtual SQLResult DBX_CALL getColumnScale(std::uint16_t ColumnNumber, std::int16_t* Scale) = 0;
@@ -167,10 +166,8 @@ class ISQLCursor : public IDbxUnknown {
   virtual SQLResult DBX_CALL isAutoIncrement(std::uint16_t ColumnNumber,
                                              std::int32_t* AutoIncr) = 0;
   virtual SQLResult DBX_CALL isReadOnly(std::uint16_t ColumnNumber, std::int32_t* ReadOnly) = 0;
-  virtual SQLResult DBX_CALL isSearchable(std::uint16_t ColumnNumber,
-                                          std::int32_t* Searchable) = 0;
-  virtual SQLResult DBX_CALL isBlobSizeExact(std::uint16_t ColumnNumber,
-                                             std::int32_t* IsExact) = 0;
+  virtual SQLResult DBX_CALL isSearchable(std::uint16_t ColumnNumber, std::int32_t* Searchable) = 0;
+  virtual SQLResult DBX_CALL isBlobSizeExact(std::uint16_t ColumnNumber, std::int32_t* IsExact) = 0;
   virtual SQLResult DBX_CALL next() = 0;
   virtual SQLResult DBX_CALL getString(std::uint16_t ColumnNumber, void* Value,
                                        std::int32_t* IsBlank) = 0;
@@ -192,15 +189,15 @@ class ISQLCursor : public IDbxUnknown {
                                       std::int32_t* IsBlank) = 0;
   virtual SQLResult DBX_CALL getBlobSize(std::uint16_t ColumnNumber, std::uint32_t* Length,
                                          std::int32_t* IsBlank) = 0;
-  virtual SQLResult DBX_CALL getBlob(std::uint16_t ColumnNumber, void* Value,
-                                     std::int32_t* IsBlank, std::uint32_t Length) = 0;
+  virtual SQLResult DBX_CALL getBlob(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank,
+                                     std::uint32_t Length) = 0;
 };
 
 class ISQLMetaData : public IDbxUnknown {
  public:
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
-  virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue,
-                                       std::int16_t MaxLength, std::int16_t* Length) = 0;
+  virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
+                                       std::int16_t* Length) = 0;
   virtual SQLResult DBX_CALL getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) = 0;
   virtual SQLResult DBX_CALL getTables(const char* TableName, std::uint32_t TableType,
                                        ISQLCursor** Cursor) = 0;

@@ -1,0 +1,148 @@
+#include "driver/command.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/messages.h"
+#include "driver/cursor.h"
+#include "driver/error_text.h"
+#include "driver/interface_guard.h"
+#include "utils/run_query.h"
+
+namespace bwk {
+
+TBWKISQLCommand::TBWKISQLCommand(Ref<TBWKISQLConnection> connection)
+    : Connection(std::move(connection)) {}
+
+SQLResult TBWKISQLCommand::SetOption(std::int32_t Option, std::intptr_t Value) {
+  switch (Option) {
+    case kCommRowsetSize:
+      RowsetSize = static_cast<std::int32_t>(Value);
+      break;
+    case kCommBlockRead:
+      BlockRead = static_cast<std::uint8_t>(Value);
+      break;
+    case kCommBlockWrite:
+      BlockWrite = static_cast<std::uint8_t>(Value);
+      break;
+    case kCommStoredProc:
+      if (static_cast<std::uint8_t>(Value) == 1) {
+        ErrorText = MessageText(kMsgNoStoredProcedures);
+      }
+      return DBXERR_NOTSUPPORTED;
+    default:
+      break;
+  }
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCommand::GetOption(std::int32_t Option, void* PropValue, std::int16_t,
+                                     std::int16_t*) {
+  auto writeFlag = [PropValue](bool flag) {
+    if (!PropValue) return SQL_ERROR;
+    std::int32_t v = flag ? 1 : 0;
+    std::memcpy(PropValue, &v, sizeof v);
+    return SQL_SUCCESS;
+  };
+  switch (Option) {
+    case kCommBlockRead:
+      return writeFlag(BlockRead);
+    case kCommBlockWrite:
+      return writeFlag(BlockWrite);
+    case kCommNativeHandle: {
+      // The whole pointer: a 32-bit write would cut it on 64-bit hosts.
+      if (!PropValue) return SQL_ERROR;
+      PGconn* handle = Connection->ConnHandle;
+      std::memcpy(PropValue, &handle, sizeof handle);
+      return SQL_SUCCESS;
+    }
+    default:
+      return SQL_SUCCESS;
+  }
+}
+
+SQLResult TBWKISQLCommand::setParameter(std::uint16_t, std::uint16_t, std::int32_t, std::uint16_t,
+                                        std::uint16_t, std::int32_t, std::int32_t, std::uint32_t,
+                                        void*, std::int32_t) {
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCommand::getParameter(std::uint16_t, std::uint16_t, void*, std::int32_t,
+                                        std::int32_t* IsBlank) {
+  if (!IsBlank) return SQL_ERROR;
+  *IsBlank = 1;
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCommand::prepare(const char* SQL, std::uint16_t) {
+  return Guarded(ErrorText, [&] {
+    SQLText = SQL ? SQL : "";
+    return SQL_SUCCESS;
+  });
+}
+
+SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
+  if (!Cursor) return SQL_ERROR;
+  return Guarded(ErrorText, [&]() -> SQLResult {
+    PGconn* handle = Connection->ConnHandle;
+    if (!handle) {
+      ErrorText = MessageText(kMsgNoConnHandle);
+      return SQL_ERROR;
+    }
+    ResultPtr result(Libpq.PQexec(handle, SQLText.c_str()));
+    if (!result) {
+      ErrorText = Libpq.PQerrorMessage(handle);
+      return SQL_ERROR;
+    }
+    *Cursor = nullptr;
+    RowsAffected = 0;
+    Connection->Schema.NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText);
+    switch (Libpq.PQresultStatus(result.get())) {
+      case PGRES_EMPTY_QUERY:
+        ErrorText = MessageText(kMsgQueryEmpty);
+        return SQL_ERROR;
+      case PGRES_COMMAND_OK: {
+        const char* tuples = Libpq.PQcmdTuples(result.get());
+        if (tuples && *tuples) RowsAffected = std::strtoul(tuples, nullptr, 10);
+        return SQL_SUCCESS;
+      }
+      case PGRES_TUPLES_OK:
+        *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(result), SQLText);
+        return SQL_SUCCESS;
+      default:
+        ErrorText = Libpq.PQresultErrorMessage(result.get());
+        return SQL_ERROR;
+    }
+  });
+}
+
+SQLResult TBWKISQLCommand::executeImmediate(const char* SQL, ISQLCursor** Cursor) {
+  SQLResult r = prepare(SQL, 0);
+  return r == SQL_SUCCESS ? execute(Cursor) : r;
+}
+
+SQLResult TBWKISQLCommand::getNextCursor(ISQLCursor**) {
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCommand::getRowsAffected(std::uint32_t* Rows) {
+  if (!Rows) return SQL_ERROR;
+  *Rows = RowsAffected;
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCommand::close() {
+  SQLText.clear();
+  RowsAffected = 0;
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCommand::getErrorMessage(char* Error) {
+  return CopyErrorText(ErrorText, Error);
+}
+
+SQLResult TBWKISQLCommand::getErrorMessageLen(std::uint16_t* ErrorLen) {
+  return ReportErrorLength(ErrorText, ErrorLen);
+}
+
+}  // namespace bwk

@@ -1,0 +1,62 @@
+// A command: one statement text, executed on its connection, reporting either
+// the rows it changed or a cursor over the rows it returned.
+#ifndef BWK_DRIVER_COMMAND_H
+#define BWK_DRIVER_COMMAND_H
+
+#include <cstdint>
+#include <string>
+
+#include "dbxpress.h"
+#include "driver/connection.h"
+#include "driver/ref_counted.h"
+
+namespace bwk {
+
+enum CommandOption : std::int32_t {
+  kCommRowsetSize = 0,
+  kCommBlobSize = 1,
+  kCommBlockRead = 2,
+  kCommBlockWrite = 3,
+  kCommParamCount = 4,
+  kCommNativeHandle = 5,
+  kCommCursorName = 6,
+  kCommStoredProc = 7,
+};
+
+class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
+ public:
+  explicit TBWKISQLCommand(Ref<TBWKISQLConnection> connection);
+
+  SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) override;
+  SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
+                               std::int16_t* Length) override;
+  SQLResult DBX_CALL setParameter(std::uint16_t ParameterNumber, std::uint16_t ChildPos,
+                                  std::int32_t ParamType, std::uint16_t LogType,
+                                  std::uint16_t SubType, std::int32_t Precision, std::int32_t Scale,
+                                  std::uint32_t Length, void* Value, std::int32_t IsNull) override;
+  SQLResult DBX_CALL getParameter(std::uint16_t ParameterNumber, std::uint16_t ChildPos,
+                                  void* Value, std::int32_t Length, std::int32_t* IsBlank) override;
+  SQLResult DBX_CALL prepare(const char* SQL, std::uint16_t ParamCount) override;
+  SQLResult DBX_CALL execute(ISQLCursor** Cursor) override;
+  SQLResult DBX_CALL executeImmediate(const char* SQL, ISQLCursor** Cursor) override;
+  SQLResult DBX_CALL getNextCursor(ISQLCursor** Cursor) override;
+  SQLResult DBX_CALL getRowsAffected(std::uint32_t* Rows) override;
+  SQLResult DBX_CALL close() override;
+  SQLResult DBX_CALL getErrorMessage(char* Error) override;
+  SQLResult DBX_CALL getErrorMessageLen(std::uint16_t* ErrorLen) override;
+
+  Ref<TBWKISQLConnection> Connection;
+  std::string ErrorText;
+  bool BlockRead = true;
+  bool BlockWrite = true;
+  std::int32_t RowsetSize = 0;
+  std::string SQLText;
+  std::uint32_t RowsAffected = 0;
+
+ private:
+  ~TBWKISQLCommand() override = default;
+};
+
+}  // namespace bwk
+
+#endif  // BWK_DRIVER_COMMAND_H

@@ -1,0 +1,69 @@
+// A host's connection: one server connection at a time, its options, its
+// transaction, and what it has learned of the server's catalogue.
+#ifndef BWK_DRIVER_CONNECTION_H
+#define BWK_DRIVER_CONNECTION_H
+
+#include <cstdint>
+#include <string>
+
+#include "dbxpress.h"
+#include "driver/driver.h"
+#include "driver/ref_counted.h"
+#include "driver/schema_cache.h"
+#include "libpq/libpq_entries.h"
+
+namespace bwk {
+
+// Connection option numbers.
+enum ConnectionOption : std::int32_t {
+  kConnBlockingMode = 1,
+  kConnBlobSize = 2,
+  kConnIsolationLevel = 6,
+  kConnNativeHandle = 7,
+  kConnServerVersion = 8,
+  kConnDatabaseName = 11,
+};
+
+class TBWKISQLConnection final : public RefCounted<ISQLConnection> {
+ public:
+  explicit TBWKISQLConnection(Ref<TBWKISQLDriver> driver);
+
+  SQLResult DBX_CALL connect(const char* ServerName, const char* UserName,
+                             const char* Password) override;
+  SQLResult DBX_CALL disconnect() override;
+  SQLResult DBX_CALL getSQLCommand(ISQLCommand** Comm) override;
+  SQLResult DBX_CALL getSQLMetaData(ISQLMetaData** MetaData) override;
+  SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) override;
+  SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
+                               std::int16_t* Length) override;
+  SQLResult DBX_CALL beginTransaction(std::uintptr_t TranID) override;
+  SQLResult DBX_CALL commit(std::uintptr_t TranID) override;
+  SQLResult DBX_CALL rollback(std::uintptr_t TranID) override;
+  SQLResult DBX_CALL getErrorMessage(char* Error) override;
+  SQLResult DBX_CALL getErrorMessageLen(std::uint16_t* ErrorLen) override;
+
+  PGconn* ConnHandle = nullptr;
+  std::uint8_t BlockingMode = 0;
+  std::uint8_t IsolationLevel = 0;  // 0 never set, 1 read committed, 2 serializable
+  std::string ErrorText;
+  Ref<TBWKISQLDriver> Driver;
+  std::string DatabaseName;
+  std::int32_t BlobSize = 0;
+  bool InTransaction = false;
+  int ServerVersion = 0;  // PQserverVersion at connect, e.g. 150018
+  SchemaCache Schema;
+
+ private:
+  ~TBWKISQLConnection() override;
+  SQLResult ServerVersionOption(char* value, std::int16_t maxLength, std::int16_t* length);
+  SQLResult EndTransaction(const char* statement);
+  void CloseServerConnection();
+};
+
+// Copies at most `maxLength` characters of `text` and a NUL to `out`.
+// Returns the number of characters copied.
+std::size_t CopyBounded(const std::string& text, char* out, std::int16_t maxLength);
+
+}  // namespace bwk
+
+#endif  // BWK_DRIVER_CONNECTION_H

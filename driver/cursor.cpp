@@ -1,0 +1,311 @@
+#include "driver/cursor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "driver/error_text.h"
+#include "driver/interface_guard.h"
+#include "utils/bytea_length.h"
+
+namespace bwk {
+namespace {
+
+constexpr std::int16_t kMaxPrecision = 32767;
+// Precision reported for a numeric column declared without one.
+constexpr std::int16_t kUnconstrainedNumericPrecision = 32;
+
+std::int16_t ClampToInt16(std::int64_t v) {
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, 0, kMaxPrecision));
+}
+
+SQLResult WriteBool32(std::int32_t* out, bool value) {
+  if (!out) return SQL_ERROR;
+  *out = value ? -1 : 0;
+  return SQL_SUCCESS;
+}
+
+}  // namespace
+
+TBWKISQLCursor::TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
+                               const std::string& sql)
+    : Connection(connection),
+      ResultHandle(std::move(result)),
+      RowCount(Libpq.PQntuples(ResultHandle.get())),
+      SQLText(sql) {}
+
+ISQLCursor* TBWKISQLCursor::ForCommand(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
+                                       const std::string& sql) {
+  Ref<TBWKISQLCursor> cursor =
+      Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result), sql));
+  cursor->DescribeColumns(/*useTableOrigins=*/true);
+  return cursor.release();
+}
+
+ISQLCursor* TBWKISQLCursor::ForMetaData(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
+                                        const std::string& sql) {
+  Ref<TBWKISQLCursor> cursor =
+      Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result), sql));
+  cursor->DescribeColumns(/*useTableOrigins=*/false);
+  return cursor.release();
+}
+
+void TBWKISQLCursor::DescribeColumns(bool useTableOrigins) {
+  PGresult* res = ResultHandle.get();
+  PGconn* conn = Connection->ConnHandle;
+  SchemaCache& schema = Connection->Schema;
+  int n = Libpq.PQnfields(res);
+  Fields.assign(static_cast<std::size_t>(n), TFieldMapping{});
+
+  if (useTableOrigins) {
+    std::vector<Oid> tables;
+    for (int i = 0; i < n; ++i) {
+      Oid t = Libpq.PQftable(res, i);
+      if (t != InvalidOid && std::find(tables.begin(), tables.end(), t) == tables.end()) {
+        tables.push_back(t);
+      }
+    }
+    if (!tables.empty()) {
+      ErrorText.clear();
+      schema.LoadTables(conn, tables);
+    }
+  }
+
+  for (int i = 0; i < n; ++i) {
+    TFieldMapping& field = Fields[i];
+    field.Name = Libpq.PQfname(res, i);
+    const TBWKTypeMapping* mapping = schema.FindType(conn, Libpq.PQftype(res, i));
+    if (!mapping || (!mapping->Listed && !KeepUnlistedTypes)) continue;
+    const ColumnFacts* facts =
+        useTableOrigins ? schema.FindColumn(Libpq.PQftable(res, i), Libpq.PQftablecol(res, i))
+                        : nullptr;
+    field.LogicalType = mapping->LogicalType;
+    field.SubType = mapping->SubType;
+    // A domain arrives as its base type; a domain the mapping table knows by
+    // name (lo over oid) is read as what it declares.
+    if (facts && !facts->DomainName.empty()) {
+      if (auto declared = MapTypeName(facts->DomainName, TextAsMemo)) {
+        field.LogicalType = declared->LogicalType;
+        field.SubType = declared->SubType;
+      }
+    }
+    field.IsArray = mapping->IsArray;
+    DescribeSizes(field, i);
+    field.Nullable = facts ? !facts->NotNull : true;
+    field.AutoIncrement = facts ? facts->AutoIncrement : false;
+  }
+}
+
+void TBWKISQLCursor::DescribeSizes(TFieldMapping& field, int column) const {
+  PGresult* res = ResultHandle.get();
+  std::int32_t f = Libpq.PQfsize(res, column);
+  std::int32_t m = Libpq.PQfmod(res, column);
+  switch (field.LogicalType) {
+    case fldZSTRING: {
+      bool unsized = f < 0 && m < 0;
+      std::int32_t declared =
+          unsized ? std::max<std::int32_t>(DefaultStringLength, 0) : std::max({1, f - 4, m - 4});
+      // A host sizes its buffer from this: never shorter than a value.
+      field.Length = std::max(declared, LongestValue(column));
+      field.Precision = unsized ? kMaxPrecision : ClampToInt16(field.Length);
+      break;
+    }
+    case fldINT16:
+    case fldUINT16:
+      field.Length = 2;
+      break;
+    case fldINT32:
+    case fldUINT32:
+      field.Length = 4;
+      break;
+    case fldTIMESTAMP:
+    case fldINT64:
+    case fldUINT64:
+      field.Length = 8;
+      break;
+    case fldBCD:
+      // The modifier of numeric(p,s) is ((p << 16) | s) + 4.
+      if (m >= 4) {
+        field.Precision = ClampToInt16((m - 4) >> 16);
+        field.Scale = ClampToInt16((m - 4) & 0xFFFF);
+      } else {
+        field.Precision = kUnconstrainedNumericPrecision;
+        field.Scale = LargestScale(column);
+      }
+      break;
+    case fldVARBYTES:
+      field.Length = LongestBytes(column);
+      field.Precision = ClampToInt16(m - 6);
+      break;
+    case fldADT:
+    case fldARRAY:
+      break;
+    default:
+      field.Length = f < 0 ? 0 : f;
+      break;
+  }
+}
+
+std::int32_t TBWKISQLCursor::LongestValue(int column) const {
+  std::int32_t longest = 0;
+  for (int r = 0; r < RowCount; ++r) {
+    longest = std::max(longest, Libpq.PQgetlength(ResultHandle.get(), r, column));
+  }
+  return longest;
+}
+
+std::int32_t TBWKISQLCursor::LongestBytes(int column) const {
+  std::size_t longest = 0;
+  for (int r = 0; r < RowCount; ++r) {
+    const char* text = Libpq.PQgetvalue(ResultHandle.get(), r, column);
+    longest = std::max(longest, DecodedByteaLength(text));
+  }
+  return static_cast<std::int32_t>(std::min<std::size_t>(longest, INT32_MAX));
+}
+
+std::int16_t TBWKISQLCursor::LargestScale(int column) const {
+  std::int16_t largest = 0;
+  for (int r = 0; r < RowCount; ++r) {
+    const char* text = Libpq.PQgetvalue(ResultHandle.get(), r, column);
+    if (const char* dot = std::strchr(text, '.')) {
+      std::size_t digits = std::strspn(dot + 1, "0123456789");
+      largest = std::max(largest, ClampToInt16(static_cast<std::int64_t>(digits)));
+    }
+  }
+  return largest;
+}
+
+int TBWKISQLCursor::Column(std::uint16_t columnNumber) {
+  if (columnNumber < 1 || columnNumber > Fields.size()) {
+    ErrorText = "Invalid column number " + std::to_string(columnNumber);
+    return -1;
+  }
+  return columnNumber - 1;
+}
+
+SQLResult TBWKISQLCursor::SetOption(std::int32_t Option, std::intptr_t Value) {
+  switch (Option) {
+    case kCursorDefaultStringLength:
+      DefaultStringLength = static_cast<std::int16_t>(Value);
+      return SQL_SUCCESS;
+    case kCursorKeepUnlistedTypes:
+      KeepUnlistedTypes = static_cast<std::uint8_t>(Value);
+      return SQL_SUCCESS;
+    case kCursorTextAsMemo:
+      TextAsMemo = static_cast<std::uint8_t>(Value);
+      return SQL_SUCCESS;
+    default:
+      return DBXERR_NOTSUPPORTED;
+  }
+}
+
+SQLResult TBWKISQLCursor::GetOption(std::int32_t Option, void* PropValue, std::int16_t,
+                                    std::int16_t* Length) {
+  if (Option < kCursorDefaultStringLength || Option > kCursorTextAsMemo) {
+    return DBXERR_NOTSUPPORTED;
+  }
+  if (!PropValue || !Length) return SQL_ERROR;
+  if (Option == kCursorDefaultStringLength) {
+    std::memcpy(PropValue, &DefaultStringLength, sizeof DefaultStringLength);
+    *Length = sizeof DefaultStringLength;
+  } else {
+    *static_cast<std::uint8_t*>(PropValue) =
+        Option == kCursorKeepUnlistedTypes ? KeepUnlistedTypes : TextAsMemo;
+    *Length = 1;
+  }
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCursor::getErrorMessage(char* Error) {
+  return CopyErrorText(ErrorText, Error);
+}
+
+SQLResult TBWKISQLCursor::getErrorMessageLen(std::uint16_t* ErrorLen) {
+  return ReportErrorLength(ErrorText, ErrorLen);
+}
+
+SQLResult TBWKISQLCursor::getColumnCount(std::uint16_t* Count) {
+  if (!Count) return SQL_ERROR;
+  *Count = static_cast<std::uint16_t>(Fields.size());
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCursor::getColumnNameLength(std::uint16_t ColumnNumber, std::uint16_t* Len) {
+  int c = Column(ColumnNumber);
+  if (c < 0 || !Len) return SQL_ERROR;
+  *Len = static_cast<std::uint16_t>(std::min<std::size_t>(Fields[c].Name.size(), 65534));
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCursor::getColumnName(std::uint16_t ColumnNumber, char* Name) {
+  int c = Column(ColumnNumber);
+  if (c < 0 || !Name) return SQL_ERROR;
+  // Bounded by the length getColumnNameLength reports.
+  const std::string& name = Fields[c].Name;
+  std::size_t n = std::min<std::size_t>(name.size(), 65534);
+  name.copy(Name, n);
+  Name[n] = '\0';
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCursor::getColumnType(std::uint16_t ColumnNumber, std::uint16_t* Type,
+                                        std::uint16_t* SubType) {
+  int c = Column(ColumnNumber);
+  if (c < 0 || !Type || !SubType) return SQL_ERROR;
+  *Type = Fields[c].LogicalType;
+  *SubType = Fields[c].SubType;
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCursor::getColumnLength(std::uint16_t ColumnNumber, std::uint32_t* Length) {
+  int c = Column(ColumnNumber);
+  if (c < 0 || !Length) return SQL_ERROR;
+  *Length = static_cast<std::uint32_t>(Fields[c].Length);
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCursor::getColumnPrecision(std::uint16_t ColumnNumber, std::int16_t* Precision) {
+  int c = Column(ColumnNumber);
+  if (c < 0 || !Precision) return SQL_ERROR;
+  *Precision = Fields[c].Precision;
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCursor::getColumnScale(std::uint16_t ColumnNumber, std::int16_t* Scale) {
+  int c = Column(ColumnNumber);
+  if (c < 0 || !Scale) return SQL_ERROR;
+  *Scale = Fields[c].Scale;
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCursor::isNullable(std::uint16_t ColumnNumber, std::int32_t* Nullable) {
+  int c = Column(ColumnNumber);
+  return c < 0 ? SQL_ERROR : WriteBool32(Nullable, Fields[c].Nullable);
+}
+
+SQLResult TBWKISQLCursor::isAutoIncrement(std::uint16_t ColumnNumber, std::int32_t* AutoIncr) {
+  int c = Column(ColumnNumber);
+  return c < 0 ? SQL_ERROR : WriteBool32(AutoIncr, Fields[c].AutoIncrement);
+}
+
+SQLResult TBWKISQLCursor::isReadOnly(std::uint16_t ColumnNumber, std::int32_t* ReadOnly) {
+  int c = Column(ColumnNumber);
+  return c < 0 ? SQL_ERROR : WriteBool32(ReadOnly, Fields[c].SubType == fldstREADONLY);
+}
+
+SQLResult TBWKISQLCursor::isSearchable(std::uint16_t ColumnNumber, std::int32_t* Searchable) {
+  int c = Column(ColumnNumber);
+  return c < 0 ? SQL_ERROR : WriteBool32(Searchable, Fields[c].LogicalType != fldBLOB);
+}
+
+SQLResult TBWKISQLCursor::isBlobSizeExact(std::uint16_t ColumnNumber, std::int32_t* IsExact) {
+  int c = Column(ColumnNumber);
+  return c < 0 ? SQL_ERROR : WriteBool32(IsExact, true);
+}
+
+SQLResult TBWKISQLCursor::next() {
+  if (CurrentRow >= RowCount - 1) return DBXERR_EOF;
+  ++CurrentRow;
+  return SQL_SUCCESS;
+}
+
+}  // namespace bwk

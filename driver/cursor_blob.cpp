@@ -1,0 +1,103 @@
+// Large objects: the value of a BLOB column is the oid of an object stored
+// apart, read with the client library's large-object calls inside a
+// transaction of the driver's own when the host has none open.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "common/errors.h"
+#include "common/messages.h"
+#include "driver/cursor.h"
+#include "driver/interface_guard.h"
+#include "utils/integer_text.h"
+
+namespace bwk {
+namespace {
+
+constexpr int kInvRead = 0x40000;
+// lo_read takes a size_t but answers an int: read in pieces that fit.
+constexpr std::size_t kReadChunk = 1u << 30;
+
+std::string ConnectionReason(PGconn* conn) {
+  const char* text = Libpq.PQerrorMessage(conn);
+  return text ? text : "";
+}
+
+// Reads `size` bytes into `buffer`; true when all arrived.
+bool ReadAll(PGconn* conn, int fd, char* buffer, std::size_t size) {
+  while (size > 0) {
+    std::size_t want = std::min(size, kReadChunk);
+    int got = Libpq.lo_read(conn, fd, buffer, want);
+    if (got <= 0) return false;
+    buffer += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
+SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void* buffer,
+                                          std::uint32_t capacity) {
+  PGconn* conn = Connection->ConnHandle;
+  Oid oid = TextToOid(Value(column));
+  bool ownTransaction = !Connection->InTransaction;
+  if (ownTransaction && !RunStatement(conn, "begin", kAcceptCommandOk, ErrorText)) {
+    return SQL_ERROR;
+  }
+  int fd = -1;
+  try {
+    fd = Libpq.lo_open(conn, oid, kInvRead);
+    if (fd < 0) throw EDatabaseError(FormatMessage(kMsgBlobOpen, ConnectionReason(conn)));
+    Libpq.lo_lseek(conn, fd, 0, SEEK_END);
+    int total = Libpq.lo_tell(conn, fd);
+    if (total < 0) throw EDatabaseError(FormatMessage(kMsgBlobSeek, ConnectionReason(conn)));
+    if (size) *size = static_cast<std::uint32_t>(total);
+    if (buffer) {
+      // The object may have grown since the host learned its size.
+      std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(total), capacity);
+      Libpq.lo_lseek(conn, fd, 0, SEEK_SET);
+      if (!ReadAll(conn, fd, static_cast<char*>(buffer), wanted)) {
+        throw EDatabaseError(FormatMessage(kMsgBlobRead, ConnectionReason(conn)));
+      }
+    }
+  } catch (const EDatabaseError& e) {
+    ErrorText = e.what();
+    if (fd >= 0 && Libpq.lo_close(conn, fd) != 0) {
+      ErrorText += "\r\n" + FormatMessage(kMsgBlobClose, ConnectionReason(conn));
+    }
+    // The failure's message stays: the rollback reports into a scratch text.
+    std::string ignored;
+    if (ownTransaction) RunStatement(conn, "rollback", kAcceptCommandOk, ignored);
+    return SQL_ERROR;
+  }
+  // Closed on success too: inside a long host transaction descriptors would
+  // otherwise pile up on the server.
+  Libpq.lo_close(conn, fd);
+  if (ownTransaction && !RunStatement(conn, "end", kAcceptCommandOk, ErrorText)) {
+    return SQL_ERROR;
+  }
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCursor::getBlobSize(std::uint16_t ColumnNumber, std::uint32_t* Length,
+                                      std::int32_t* IsBlank) {
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Length, IsBlank, status);
+    if (c < 0) return status;
+    return ReadLargeObject(c, Length, nullptr, 0);
+  });
+}
+
+SQLResult TBWKISQLCursor::getBlob(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank,
+                                  std::uint32_t Length) {
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
+    if (c < 0) return status;
+    return ReadLargeObject(c, nullptr, Value_, Length);
+  });
+}
+
+}  // namespace bwk

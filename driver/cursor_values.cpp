@@ -1,0 +1,165 @@
+// The value getters of the cursor: each checks the column and the current
+// row, reports a null value, and converts the server's text into what the
+// host asked for.
+#include <algorithm>
+#include <cstring>
+
+#include "driver/cursor.h"
+#include "driver/interface_guard.h"
+#include "utils/bcd_text.h"
+#include "utils/boolean_text.h"
+#include "utils/bytea_text.h"
+#include "utils/datetime_text.h"
+#include "utils/float_text.h"
+#include "utils/integer_text.h"
+
+namespace bwk {
+namespace {
+// getTime and getDate clear two 32-bit words, null or not, then fill the
+// first one.
+constexpr std::size_t kTimeOrDateWidth = 8;
+}  // namespace
+
+int TBWKISQLCursor::BeginGet(std::uint16_t columnNumber, void* value, std::int32_t* isBlank,
+                             SQLResult& status, std::size_t clearBytes) {
+  status = SQL_ERROR;
+  int c = Column(columnNumber);
+  if (c < 0 || !value || !isBlank) return -1;
+  if (CurrentRow < 0 || CurrentRow >= RowCount) {
+    ErrorText = "No current row.";
+    return -1;
+  }
+  *isBlank = Libpq.PQgetisnull(ResultHandle.get(), CurrentRow, c);
+  if (clearBytes) std::memset(value, 0, clearBytes);
+  if (*isBlank) {
+    status = SQL_SUCCESS;
+    return -1;
+  }
+  return c;
+}
+
+const char* TBWKISQLCursor::Value(int column) const {
+  return Libpq.PQgetvalue(ResultHandle.get(), CurrentRow, column);
+}
+
+int TBWKISQLCursor::ValueLength(int column) const {
+  return Libpq.PQgetlength(ResultHandle.get(), CurrentRow, column);
+}
+
+SQLResult TBWKISQLCursor::getString(std::uint16_t ColumnNumber, void* Value_,
+                                    std::int32_t* IsBlank) {
+  SQLResult status;
+  int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
+  if (c < 0) return status;
+  // Never more than the described length, which no value of this result
+  // exceeds for a string column.
+  std::size_t n = std::min<std::size_t>(ValueLength(c), static_cast<std::size_t>(Fields[c].Length));
+  char* out = static_cast<char*>(Value_);
+  std::memcpy(out, Value(c), n);
+  out[n] = '\0';
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value_,
+                                   std::int32_t* IsBlank) {
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
+    if (c < 0) return status;
+    if (Fields[c].LogicalType == fldBOOL) {
+      *static_cast<std::uint8_t*>(Value_) = TextToBoolean(Value(c)) ? 1 : 0;
+    } else {
+      auto v = static_cast<std::int16_t>(TextToInteger(Value(c)));
+      std::memcpy(Value_, &v, sizeof v);
+    }
+    return SQL_SUCCESS;
+  });
+}
+
+SQLResult TBWKISQLCursor::getLong(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
+    if (c < 0) return status;
+    std::int32_t v = TextToInteger(Value(c));
+    std::memcpy(Value_, &v, sizeof v);
+    return SQL_SUCCESS;
+  });
+}
+
+SQLResult TBWKISQLCursor::getDouble(std::uint16_t ColumnNumber, void* Value_,
+                                    std::int32_t* IsBlank) {
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
+    if (c < 0) return status;
+    double v =
+        Fields[c].SubType == fldstMONEY ? MoneyTextToDouble(Value(c)) : TextToDouble(Value(c));
+    std::memcpy(Value_, &v, sizeof v);
+    return SQL_SUCCESS;
+  });
+}
+
+SQLResult TBWKISQLCursor::getBcd(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
+    if (c < 0) return status;
+    TBcd v = TextToBcd(Value(c));
+    std::memcpy(Value_, &v, sizeof v);
+    return SQL_SUCCESS;
+  });
+}
+
+SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value_,
+                                       std::int32_t* IsBlank) {
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
+    if (c < 0) return status;
+    TSQLTimeStamp v;
+    if (!TextToTimeStamp(Value(c), v)) return DBXERR_INVALIDFORMAT;
+    std::memcpy(Value_, &v, sizeof v);
+    return SQL_SUCCESS;
+  });
+}
+
+SQLResult TBWKISQLCursor::getTime(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Value_, IsBlank, status, kTimeOrDateWidth);
+    if (c < 0) return status;
+    std::int32_t ms;
+    if (!TextToTimeOfDay(Value(c), ms)) return DBXERR_INVALIDFORMAT;
+    std::memcpy(Value_, &ms, sizeof ms);
+    return SQL_SUCCESS;
+  });
+}
+
+SQLResult TBWKISQLCursor::getDate(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Value_, IsBlank, status, kTimeOrDateWidth);
+    if (c < 0) return status;
+    std::int32_t day;
+    if (!TextToDayNumber(Value(c), day)) return DBXERR_INVALIDFORMAT;
+    std::memcpy(Value_, &day, sizeof day);
+    return SQL_SUCCESS;
+  });
+}
+
+SQLResult TBWKISQLCursor::getBytes(std::uint16_t ColumnNumber, void* Value_,
+                                   std::int32_t* IsBlank) {
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
+    if (c < 0) return status;
+    std::vector<std::uint8_t> bytes =
+        UnescapeBytea(std::string_view(Value(c), ValueLength(c)), '\\');
+    std::size_t n = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(Fields[c].Length));
+    if (n) std::memcpy(Value_, bytes.data(), n);
+    return SQL_SUCCESS;
+  });
+}
+
+}  // namespace bwk

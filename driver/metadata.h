@@ -1,0 +1,50 @@
+// The metadata object: the host's catalogue questions, each answered with one
+// catalogue statement whose rows come back as a cursor.
+#ifndef BWK_DRIVER_METADATA_H
+#define BWK_DRIVER_METADATA_H
+
+#include <cstdint>
+#include <string>
+
+#include "dbxpress.h"
+#include "driver/connection.h"
+#include "driver/ref_counted.h"
+
+namespace bwk {
+
+class TBWKISQLMetaData final : public RefCounted<ISQLMetaData> {
+ public:
+  explicit TBWKISQLMetaData(Ref<TBWKISQLConnection> connection);
+
+  SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) override;
+  SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
+                               std::int16_t* Length) override;
+  SQLResult DBX_CALL getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) override;
+  SQLResult DBX_CALL getTables(const char* TableName, std::uint32_t TableType,
+                               ISQLCursor** Cursor) override;
+  SQLResult DBX_CALL getProcedures(const char* ProcedureName, std::uint32_t ProcType,
+                                   ISQLCursor** Cursor) override;
+  SQLResult DBX_CALL getColumns(const char* TableName, const char* ColumnName,
+                                std::uint32_t ColType, ISQLCursor** Cursor) override;
+  SQLResult DBX_CALL getProcedureParams(const char* ProcName, const char* ParamName,
+                                        ISQLCursor** Cursor) override;
+  SQLResult DBX_CALL getIndices(const char* TableName, std::uint32_t IndexType,
+                                ISQLCursor** Cursor) override;
+  SQLResult DBX_CALL getErrorMessage(char* Error) override;
+  SQLResult DBX_CALL getErrorMessageLen(std::uint16_t* ErrorLen) override;
+
+  // Runs a catalogue statement and hands its rows to the host as a cursor.
+  SQLResult OpenMetaDataCursor(const std::string& sql, ISQLCursor** Cursor);
+
+  Ref<TBWKISQLConnection> Connection;
+  std::string SchemaName;
+  std::string CatalogName;
+  std::string ErrorText;
+
+ private:
+  ~TBWKISQLMetaData() override = default;
+};
+
+}  // namespace bwk
+
+#endif  // BWK_DRIVER_METADATA_H

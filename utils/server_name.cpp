@@ -1,0 +1,63 @@
+#include "utils/server_name.h"
+
+namespace bwk {
+
+ServerAddress ParseServerName(std::string_view serverName) {
+  ServerAddress a;
+  auto slash = serverName.rfind('/');
+  if (slash == std::string_view::npos) {
+    a.Database = serverName;
+    if (!a.Database.empty()) a.Host = "localhost";
+    return a;
+  }
+  a.Database = serverName.substr(slash + 1);
+  std::string_view part = serverName.substr(0, slash);
+  if (auto colon = part.rfind(':'); colon != std::string_view::npos) {
+    a.Port = part.substr(colon + 1);
+    part = part.substr(0, colon);
+  }
+  a.Host = part;
+  return a;
+}
+
+std::string QuoteConnectionValue(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '\'';
+  for (char c : value) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '\'';
+  return out;
+}
+
+std::string BuildConnectionText(const ServerAddress& address, std::string_view user,
+                                std::string_view password, std::string_view options) {
+  std::string text;
+  auto add = [&text](std::string_view keyword, std::string_view value, bool blank) {
+    if (value.empty()) return;
+    if (blank) text += ' ';
+    text += keyword;
+    text += '=';
+    text += QuoteConnectionValue(value);
+  };
+  add("host", address.Host, false);
+  add("port", address.Port, true);
+  add("user", user, true);
+  add("password", password, true);
+  add("dbname", address.Database, true);
+  add("options", options, true);
+  return text;
+}
+
+std::string SessionOptions(const char* hostOptions) {
+  std::string options = hostOptions ? hostOptions : "";
+  if (!options.empty()) options += ' ';
+  // ISO dates and a C money format, whatever the server's defaults; ours come
+  // last so they win over a host setting of the same name.
+  options += "-c DateStyle=ISO -c lc_monetary=C";
+  return options;
+}
+
+}  // namespace bwk

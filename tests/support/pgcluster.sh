@@ -105,6 +105,7 @@ write_config() {
   cat >"$data/pg_hba.conf" <<EOF
 local all all trust
 host all $PASSUSER $HOST/32 $method
+host all +bwk_password_login $HOST/32 $method
 host all all $HOST/32 trust
 EOF
 }
@@ -132,6 +133,8 @@ create_accounts() {
   as_owner "$psql" -X -q -v ON_ERROR_STOP=1 -h "$sock" -p "$port" -U "$SUPERUSER" -d postgres <<EOF
 SET log_statement = 'none';
 CREATE ROLE $PASSUSER LOGIN PASSWORD '$password';
+-- Tests that need another password-checked login make it a member of this.
+CREATE ROLE bwk_password_login NOLOGIN;
 CREATE DATABASE $DATABASE OWNER $SUPERUSER;
 \\connect $DATABASE
 GRANT CREATE, USAGE ON SCHEMA public TO $PASSUSER;

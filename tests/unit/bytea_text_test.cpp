@@ -1,0 +1,82 @@
+#include "utils/bytea_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bwk {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes BytesOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+struct ByteaCase {
+  std::string text;
+  Bytes bytes;
+};
+
+TEST(ByteaTextTest, DecodesTheEscapeForm) {
+  using namespace std::string_literals;
+  const ByteaCase cases[] = {
+      {"", {}},
+      {"abc", BytesOf("abc")},
+      {R"(a\000b)", {0x61, 0x00, 0x62}},
+      {R"(\101)", {65}},
+      {R"(\377)", {255}},
+      {R"(\\)", {'\\'}},
+      {R"(\\\\)", {'\\', '\\'}},
+      {R"(\7x)", {7, 'x'}},
+      {R"(\12)", {10}},
+      {R"(\1014)", {65, '4'}},
+      {R"(\q)", {'q'}},
+      {R"(\'a)", {'\'', 'a'}},
+      {R"(\477)", {0x3F}},  // 0477 = 319, cut to its low 8 bits
+      {R"(\89)", {8 * 8 + 9}},
+      {"0101", BytesOf("0101")},
+      {R"(a\)", {'a', '\\'}},
+      {"\\", {'\\'}},
+      {"ab\0cd"s, BytesOf("ab")},
+      {"x\\000\\001\\002\\003", {'x', 0, 1, 2, 3}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnescapeBytea(c.text, '\\'), c.bytes) << c.text;
+}
+
+TEST(ByteaTextTest, DecodesTheHexForm) {
+  const ByteaCase cases[] = {
+      {R"(\x)", {}},
+      {R"(\x00ff10)", {0x00, 0xFF, 0x10}},
+      {R"(\xDEADbeef)", {0xDE, 0xAD, 0xBE, 0xEF}},
+      {R"(\x616)", {0x61}},     // an odd last digit is dropped
+      {R"(\x61zz62)", {0x61}},  // decoding stops at a pair that is not hex
+      {R"(\x6g)", {}},
+      {R"(\\x61)", {'\\', 'x', '6', '1'}},  // an escaped backslash is not a hex prefix
+      {R"(a\x61)", {'a', 'x', '6', '1'}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnescapeBytea(c.text, '\\'), c.bytes) << c.text;
+}
+
+TEST(ByteaTextTest, UsesTheGivenEscapeCharacter) {
+  EXPECT_EQ(UnescapeBytea("a#101#\\#", '#'), (Bytes{'a', 65, '\\', '#'}));
+  EXPECT_EQ(UnescapeBytea("#x4142", '#'), (Bytes{0x41, 0x42}));
+}
+
+TEST(ByteaTextTest, DecodesEveryByteTheServerEscapes) {
+  std::string text;
+  Bytes expected;
+  for (int byte = 0; byte < 256; ++byte) {
+    char octal[5];
+    std::snprintf(octal, sizeof octal, "\\%03o", byte);
+    text += octal;
+    expected.push_back(static_cast<std::uint8_t>(byte));
+  }
+  EXPECT_EQ(UnescapeBytea(text, '\\'), expected);
+}
+
+}  // namespace
+}  // namespace bwk

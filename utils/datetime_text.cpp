@@ -1,0 +1,156 @@
+#include "utils/datetime_text.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "utils/split_text.h"
+
+namespace bwk {
+namespace {
+
+constexpr int kMaxFractionDigits = 6;
+
+// A date or time field: decimal digits only, no sign.
+std::optional<int> ReadField(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// The milliseconds of a seconds fraction of one to six digits, cut (not
+// rounded) to whole milliseconds.
+std::optional<int> ReadMilliseconds(std::string_view digits) {
+  if (digits.empty() || digits.size() > kMaxFractionDigits) return std::nullopt;
+  std::string padded(digits.substr(0, std::min<std::size_t>(digits.size(), 3)));
+  padded.resize(3, '0');
+  if (!ReadField(digits)) return std::nullopt;
+  return ReadField(padded);
+}
+
+// Year, month and day from "yyyy-mm-dd"; pieces after the day are ignored.
+bool ReadDatePart(std::string_view text, DateTimeValue& value) {
+  std::vector<std::string> pieces = SplitText(text, '-');
+  if (pieces.size() < 3) return false;
+  auto year = ReadField(pieces[0]);
+  auto month = ReadField(pieces[1]);
+  auto day = ReadField(pieces[2]);
+  if (!year || !month || !day) return false;
+  value.year = *year;
+  value.month = *month;
+  value.day = *day;
+  value.hasDate = true;
+  return true;
+}
+
+// Hour, minute, second and milliseconds from "hh:mm:ss[.ffffff][offset]".
+// The offset, whichever its sign, is dropped unapplied.
+bool ReadTimePart(std::string_view text, DateTimeValue& value) {
+  std::string clock = SplitText(SplitText(text, '-').front(), '+').front();
+  std::vector<std::string> pieces = SplitText(clock, ':');
+  if (pieces.size() < 3) return false;
+  std::vector<std::string> seconds = SplitText(pieces[2], '.');
+  if (seconds.size() > 2) return false;
+  auto hour = ReadField(pieces[0]);
+  auto minute = ReadField(pieces[1]);
+  auto second = ReadField(seconds[0]);
+  auto millisecond = seconds.size() == 2 ? ReadMilliseconds(seconds[1]) : std::optional<int>(0);
+  if (!hour || !minute || !second || !millisecond) return false;
+  value.hour = *hour;
+  value.minute = *minute;
+  value.second = *second;
+  value.millisecond = *millisecond;
+  return true;
+}
+
+bool IsValid(const DateTimeValue& value) {
+  return value.year >= 1 && value.year <= 9999 && value.month >= 1 && value.month <= 12 &&
+         value.day >= 1 && value.day <= DaysInMonth(value.year, value.month) && value.hour >= 0 &&
+         value.hour <= 23 && value.minute >= 0 && value.minute <= 59 && value.second >= 0 &&
+         value.second <= 59;
+}
+
+}  // namespace
+
+bool TextToDateTime(std::string_view text, DateTimeValue& value) {
+  std::vector<std::string> pieces = SplitText(text, ' ');
+  std::optional<std::string> date_part;
+  std::optional<std::string> time_part;
+  if (pieces.size() == 1) {
+    if (pieces[0].find(':') != std::string::npos) {
+      time_part = pieces[0];
+    } else if (pieces[0].find('-') != std::string::npos) {
+      date_part = pieces[0];
+    }
+  } else if (pieces.size() == 2) {
+    date_part = pieces[0];
+    time_part = pieces[1];
+  }
+  if (!date_part && !time_part) return false;
+
+  DateTimeValue result;
+  if (date_part && !ReadDatePart(*date_part, result)) return false;
+  if (time_part && !ReadTimePart(*time_part, result)) return false;
+  if (!IsValid(result)) return false;
+  value = result;
+  return true;
+}
+
+bool IsLeapYear(int year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+std::int32_t DateToDayNumber(int year, int month, int day) {
+  int day_of_year = day;
+  for (int m = 1; m < month; ++m) day_of_year += DaysInMonth(year, m);
+  int past_years = year - 1;
+  return past_years * 365 + past_years / 4 - past_years / 100 + past_years / 400 + day_of_year;
+}
+
+std::int32_t TimeOfDayMilliseconds(const DateTimeValue& value) {
+  return ((value.hour * 60 + value.minute) * 60 + value.second) * 1000 + value.millisecond;
+}
+
+TSQLTimeStamp ToTimeStamp(const DateTimeValue& value) {
+  TSQLTimeStamp stamp{};
+  stamp.Year = static_cast<std::int16_t>(value.year);
+  stamp.Month = static_cast<std::uint16_t>(value.month);
+  stamp.Day = static_cast<std::uint16_t>(value.day);
+  stamp.Hour = static_cast<std::uint16_t>(value.hour);
+  stamp.Minute = static_cast<std::uint16_t>(value.minute);
+  stamp.Second = static_cast<std::uint16_t>(value.second);
+  stamp.Fractions = static_cast<std::uint32_t>(value.millisecond);
+  return stamp;
+}
+
+bool TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp) {
+  DateTimeValue value;
+  if (!TextToDateTime(text, value)) return false;
+  stamp = ToTimeStamp(value);
+  return true;
+}
+
+bool TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds) {
+  DateTimeValue value;
+  if (!TextToDateTime(text, value)) return false;
+  milliseconds = TimeOfDayMilliseconds(value);
+  return true;
+}
+
+bool TextToDayNumber(std::string_view text, std::int32_t& day_number) {
+  DateTimeValue value;
+  if (!TextToDateTime(text, value)) return false;
+  day_number = DateToDayNumber(value.year, value.month, value.day);
+  return true;
+}
+
+}  // namespace bwk

@@ -95,7 +95,9 @@ TEST(Connection, BlockingModeReadsInverted) {
     std::uint8_t expected;
   } cases[] = {{false, 0, 1}, {true, 1, 0}, {true, 0, 1}};
   for (const auto& c : cases) {
-    if (c.set) EXPECT_EQ(conn->SetOption(1, c.value), SQL_SUCCESS);
+    if (c.set) {
+      EXPECT_EQ(conn->SetOption(1, c.value), SQL_SUCCESS);
+    }
     std::uint8_t byte[2] = {0xEE, 0xEE};
     std::int16_t length = 0;
     EXPECT_EQ(conn->GetOption(1, byte, 0, &length), SQL_SUCCESS);
@@ -140,7 +142,9 @@ TEST(Connection, BeginTransactionUsesTheIsolationLevel) {
   } cases[] = {{false, "read committed"}, {true, "serializable"}};
   for (const auto& c : cases) {
     auto conn = ConnectSuper();
-    if (c.setSerializable) conn->SetOption(6, 1);
+    if (c.setSerializable) {
+      EXPECT_EQ(conn->SetOption(6, 1), SQL_SUCCESS);
+    }
     ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS) << ErrorText(conn.get());
     EXPECT_EQ(Scalar(conn.get(), "show transaction_isolation"), c.level);
     EXPECT_EQ(conn->commit(0), SQL_SUCCESS);

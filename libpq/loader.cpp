@@ -1,0 +1,201 @@
+#include "libpq/loader.h"
+
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/messages.h"
+#include "common/platform.h"
+#include "libpq/elf_soname.h"
+#include "libpq/loader_internal.h"
+
+namespace bwk {
+
+std::string LibpqFileName = kLibpqSoname;
+std::string LibpqLastError;
+LibpqEntries Libpq;
+
+namespace {
+
+// Guards the handle, the table and the last-error text, so that several
+// connections opened at once load the library exactly once.
+std::mutex loaderMutex;
+// Not null exactly while the library is loaded and every called entry point
+// of `Libpq` is filled.
+platform::LibraryHandle libraryHandle = nullptr;
+
+// The pieces of `text` between separators, in order: one more piece than
+// there are separators, empty pieces included.
+std::vector<std::string> SplitElements(std::string_view text, char separator) {
+  std::vector<std::string> elements(1);
+  for (char c : text) {
+    if (c == separator) {
+      elements.emplace_back();
+    } else {
+      elements.back() += c;
+    }
+  }
+  return elements;
+}
+
+// An empty element names the current directory, as an empty element of PATH
+// or LD_LIBRARY_PATH does for the shell and the dynamic linker. A candidate
+// always holds a delimiter, so loading it never starts the system's own
+// library search.
+std::string CandidatePath(const std::string& directory, const std::string& name) {
+  return platform::JoinPath(directory.empty() ? "." : directory, name);
+}
+
+// "." then the elements of PATH. An unset or empty PATH gives no directory at
+// all, not even ".".
+std::vector<std::string> PathDirectories() {
+  const auto path = platform::ReadEnvironment("PATH");
+  if (!path || path->empty()) return {};
+  return SplitElements(std::string(".") + platform::kPathListSeparator + *path,
+                       platform::kPathListSeparator);
+}
+
+// The first directory that holds a file called `name` decides the search:
+// `path` and LibpqLastError receive its verdict and the result is true.
+// False when no directory holds such a file.
+bool SearchDirectories(const std::vector<std::string>& directories, const std::string& name,
+                       std::string& path) {
+  for (const auto& directory : directories) {
+    const std::string candidate = CandidatePath(directory, name);
+    if (!platform::RegularFileExists(candidate)) continue;
+    if (CheckLibpqVersion(candidate)) {
+      path = candidate;
+      LibpqLastError.clear();
+    } else {
+      path.clear();
+      LibpqLastError = FormatMessage(kMsgLibpqWrongVersion, candidate);
+    }
+    return true;
+  }
+  return false;
+}
+
+template <class Slot>
+void Resolve(platform::LibraryHandle library, const char* name, Slot& slot) {
+  slot = reinterpret_cast<Slot>(platform::LibrarySymbol(library, name));
+}
+
+// Every entry point in table order; a name the library lacks stays null.
+LibpqEntries ResolveEntries(platform::LibraryHandle library) {
+  LibpqEntries entries;
+#define BWK_RESOLVE(name) Resolve(library, #name, entries.name);
+  BWK_LIBPQ_HISTORIC_BEFORE_NOTIFYFREE(BWK_RESOLVE)
+  // Current libraries export PQfreemem instead; the slot then stays null.
+  Resolve(library, "PQnotifyFree", entries.PQnotifyFree);
+  BWK_LIBPQ_HISTORIC_AFTER_NOTIFYFREE(BWK_RESOLVE)
+  BWK_LIBPQ_MODERN(BWK_RESOLVE)
+#undef BWK_RESOLVE
+  return entries;
+}
+
+bool HasCalledEntries(const LibpqEntries& entries) {
+#define BWK_PRESENT(name) &&entries.name != nullptr
+  return true BWK_LIBPQ_CALLED(BWK_PRESENT);
+#undef BWK_PRESENT
+}
+
+// Opens the file and fills the table. On failure nothing stays loaded and
+// LibpqLastError says why.
+bool LoadFile(const std::string& path) {
+  const platform::LibraryHandle library = platform::OpenLibrary(path);
+  if (!library) {
+    LibpqLastError = MessageText(kMsgLibpqNotLoadable);
+    return false;
+  }
+  const LibpqEntries entries = ResolveEntries(library);
+  if (!HasCalledEntries(entries)) {
+    platform::CloseLibrary(library);
+    LibpqLastError = FormatMessage(kMsgLibpqInternal, path);
+    return false;
+  }
+  Libpq = entries;
+  libraryHandle = library;
+  LibpqLastError.clear();
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> LibpqFallbackDirectories() {
+  std::vector<std::string> directories;
+  const auto libraryPath = platform::ReadEnvironment(platform::kLibraryPathVariable);
+  if (libraryPath && !libraryPath->empty()) {
+    directories = SplitElements(*libraryPath, platform::kPathListSeparator);
+  }
+  directories.push_back(BWK_LIBPQ_BUILD_DIR);
+  for (auto& directory : platform::StandardLibraryDirectories()) {
+    directories.push_back(std::move(directory));
+  }
+  return directories;
+}
+
+void FindLibpqIn(const std::string& name, const std::vector<std::string>& fallbackDirectories,
+                 std::string& path) {
+  const std::string fileName = name.empty() ? kLibpqSoname : name;
+  path.clear();
+  if (SearchDirectories(PathDirectories(), fileName, path)) return;
+  if (SearchDirectories(fallbackDirectories, fileName, path)) return;
+  LibpqLastError = FormatMessage(kMsgLibpqNotFound, fileName);
+}
+
+void FindLibpq(const std::string& name, std::string& path) {
+  FindLibpqIn(name, LibpqFallbackDirectories(), path);
+}
+
+bool CheckLibpqVersion(const std::string& path) {
+  const ElfIdentity identity = ReadElfFileIdentity(path);
+  if (identity.kind == ElfKind::kUnreadable) {
+    throw BWKException(FormatMessage(kMsgLibpqInternal, LibpqFileName));
+  }
+  if (identity.kind != ElfKind::kSharedObject || identity.soname != kLibpqSoname) return false;
+  LibpqLastError.clear();
+  return true;
+}
+
+bool LoadLibpq(const std::string& path) {
+  std::lock_guard lock(loaderMutex);
+  if (libraryHandle) return true;
+  std::string file = path;
+  if (file.empty()) {
+    FindLibpq(LibpqFileName, file);
+    if (file.empty()) return false;
+  }
+  return LoadFile(file);
+}
+
+void UnloadLibpq() {
+  std::lock_guard lock(loaderMutex);
+  if (!libraryHandle) {
+    LibpqLastError.clear();
+    return;
+  }
+  if (!platform::CloseLibrary(libraryHandle)) {
+    LibpqLastError = MessageText(kMsgLibpqNotUnloaded);
+    return;
+  }
+  libraryHandle = nullptr;
+  Libpq = LibpqEntries{};
+  LibpqLastError.clear();
+}
+
+namespace {
+
+// Library stop. Defined after the texts and the mutex, so it is destroyed
+// before them.
+struct LibraryStop {
+  ~LibraryStop() {
+    UnloadLibpq();
+    LibpqLastError.clear();
+    LibpqFileName.clear();
+  }
+} libraryStop;
+
+}  // namespace
+
+}  // namespace bwk

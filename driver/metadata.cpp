@@ -1,11 +1,25 @@
 #include "driver/metadata.h"
 
+#include <vector>
+
+#include "common/errors.h"
+#include "common/messages.h"
 #include "driver/cursor.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
+#include "driver/metadata_statements.h"
 #include "utils/run_query.h"
 
 namespace bwk {
+namespace {
+
+// Table, procedure and index patterns are lowercased before they are sent,
+// except getTables', which its statement lowercases on the server. The
+// column pattern of getColumns keeps the host's case.
+constexpr bool kKeepCase = false;
+constexpr bool kLowerCase = true;
+
+}  // namespace
 
 TBWKISQLMetaData::TBWKISQLMetaData(Ref<TBWKISQLConnection> connection)
     : Connection(std::move(connection)) {}
@@ -22,6 +36,88 @@ SQLResult TBWKISQLMetaData::OpenMetaDataCursor(const std::string& sql, ISQLCurso
     *Cursor = TBWKISQLCursor::ForMetaData(Connection, std::move(result), sql);
     return SQL_SUCCESS;
   });
+}
+
+SQLResult TBWKISQLMetaData::OpenBuiltCursor(const std::function<std::string()>& build,
+                                            ISQLCursor** Cursor) {
+  if (!Cursor) return SQL_ERROR;
+  *Cursor = nullptr;
+  std::string sql;
+  SQLResult built = Guarded(ErrorText, [&] {
+    ErrorText.clear();
+    sql = build();
+    return SQL_SUCCESS;
+  });
+  if (built != SQL_SUCCESS) return built;
+  return OpenMetaDataCursor(sql, Cursor);
+}
+
+std::string TBWKISQLMetaData::Escaped(const std::string& text) const {
+  PGconn* conn = Connection->ConnHandle;
+  // The statement could not be sent anyway: fail as the statement runner
+  // does, without handing libpq a null connection.
+  if (!conn) throw EDatabaseError(std::string(MessageText(kMsgNoConnHandle)));
+  std::vector<char> escaped(text.size() * 2 + 1);
+  int error = 0;
+  std::size_t n = Libpq.PQescapeStringConn(conn, escaped.data(), text.data(), text.size(), &error);
+  if (error) throw EDatabaseError(TrimRight(Libpq.PQerrorMessage(conn)));
+  return std::string(escaped.data(), n);
+}
+
+SQLResult TBWKISQLMetaData::getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) {
+  return OpenBuiltCursor(
+      [&] { return ObjectListStatement(ObjType, Escaped(Connection->DatabaseName)); }, Cursor);
+}
+
+SQLResult TBWKISQLMetaData::getTables(const char* TableName, std::uint32_t TableType,
+                                      ISQLCursor** Cursor) {
+  return OpenBuiltCursor(
+      [&] {
+        return TablesStatement(Escaped(Connection->DatabaseName),
+                               Escaped(NamePattern(TableName, kKeepCase)),
+                               MaskFilter("TABLE_TYPE", TableType));
+      },
+      Cursor);
+}
+
+SQLResult TBWKISQLMetaData::getProcedures(const char* ProcedureName, std::uint32_t ProcType,
+                                          ISQLCursor** Cursor) {
+  return OpenBuiltCursor(
+      [&] {
+        return ProceduresStatement(Escaped(Connection->DatabaseName),
+                                   Escaped(NamePattern(ProcedureName, kLowerCase)),
+                                   MaskFilter("PROC_TYPE", ProcType));
+      },
+      Cursor);
+}
+
+// The column pattern keeps the host's case; a null one means every column.
+SQLResult TBWKISQLMetaData::getColumns(const char* TableName, const char* ColumnName,
+                                       std::uint32_t ColType, ISQLCursor** Cursor) {
+  return OpenBuiltCursor(
+      [&] {
+        return ColumnsStatement(
+            Escaped(Connection->DatabaseName), Escaped(NamePattern(TableName, kLowerCase)),
+            Escaped(NamePattern(ColumnName, kKeepCase)), MaskFilter("COLUMN_TYPE", ColType));
+      },
+      Cursor);
+}
+
+// Procedure parameters are not listed: success without a cursor, nothing sent.
+SQLResult TBWKISQLMetaData::getProcedureParams(const char*, const char*, ISQLCursor** Cursor) {
+  if (Cursor) *Cursor = nullptr;
+  return SQL_SUCCESS;
+}
+
+SQLResult TBWKISQLMetaData::getIndices(const char* TableName, std::uint32_t IndexType,
+                                       ISQLCursor** Cursor) {
+  return OpenBuiltCursor(
+      [&] {
+        return IndicesStatement(Escaped(Connection->DatabaseName),
+                                Escaped(NamePattern(TableName, kLowerCase)),
+                                MaskFilter("INDEX_TYPE", IndexType));
+      },
+      Cursor);
 }
 
 SQLResult TBWKISQLMetaData::getErrorMessage(char* Error) {

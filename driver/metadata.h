@@ -4,6 +4,7 @@
 #define BWK_DRIVER_METADATA_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "dbxpress.h"
@@ -43,6 +44,16 @@ class TBWKISQLMetaData final : public RefCounted<ISQLMetaData> {
 
  private:
   ~TBWKISQLMetaData() override = default;
+
+  // Empties ErrorText, builds a statement and opens a cursor over its rows.
+  // A failure while building (no server connection, a text the server's
+  // encoding rejects) is the request's failure, with its reason in ErrorText.
+  SQLResult OpenBuiltCursor(const std::function<std::string()>& build, ISQLCursor** Cursor);
+  // `text` escaped for a string literal by the server connection's own rules.
+  // Raises "No PPGconn Connection handle." when there is no server connection.
+  std::string Escaped(const std::string& text) const;
+  // Writes the server's version text for GetOption.
+  SQLResult DatabaseVersionOption(char* value, std::int16_t maxLength, std::int16_t* length);
 };
 
 }  // namespace bwk

@@ -1,0 +1,124 @@
+// The metadata object's options: two names the host keeps here, and fixed
+// facts about the server.
+#include <algorithm>
+#include <cstring>
+
+#include "driver/interface_guard.h"
+#include "driver/metadata.h"
+#include "utils/run_query.h"
+
+namespace bwk {
+namespace {
+
+enum MetaDataOption : std::int32_t {
+  kMetaCatalogName = 0,
+  kMetaSchemaName = 1,
+  kMetaDatabaseName = 2,
+  kMetaDatabaseVersion = 3,
+  kMetaIsolationLevel = 4,
+  kMetaSupportsTransaction = 5,
+  kMetaMaxObjectNameLength = 6,
+  kMetaMaxColumnsInTable = 7,
+  kMetaMaxColumnsInSelect = 8,
+  kMetaMaxRowSize = 9,
+  kMetaMaxSqlLength = 10,
+  kMetaObjectQuoteChar = 11,
+  kMetaSqlEscapeChar = 12,
+  kMetaProcSupportsCursor = 13,
+  kMetaProcSupportsCursors = 14,
+  kMetaSupportsTransactions = 15,
+};
+
+std::int16_t ClampLength(std::size_t n) {
+  return static_cast<std::int16_t>(std::min<std::size_t>(n, 32767));
+}
+
+// A text and its NUL, cut to `maxLength` characters. `Length` counts the
+// characters written, plus the NUL when `countNul` is set.
+SQLResult WriteText(const std::string& text, void* value, std::int16_t maxLength,
+                    std::int16_t* length, bool countNul) {
+  if (!value || !length) return SQL_ERROR;
+  std::size_t n = CopyBounded(text, static_cast<char*>(value), maxLength);
+  *length = ClampLength(n + (countNul ? 1 : 0));
+  return SQL_SUCCESS;
+}
+
+template <class T>
+SQLResult WriteFixed(T fact, void* value, std::int16_t* length) {
+  if (!value || !length) return SQL_ERROR;
+  std::memcpy(value, &fact, sizeof fact);
+  *length = sizeof fact;
+  return SQL_SUCCESS;
+}
+
+}  // namespace
+
+SQLResult TBWKISQLMetaData::SetOption(std::int32_t Option, std::intptr_t Value) {
+  const char* text = reinterpret_cast<const char*>(Value);
+  return Guarded(ErrorText, [&] {
+    if (Option == kMetaCatalogName) CatalogName = text ? text : "";
+    if (Option == kMetaSchemaName) SchemaName = text ? text : "";
+    return SQL_SUCCESS;
+  });
+}
+
+SQLResult TBWKISQLMetaData::GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
+                                      std::int16_t* Length) {
+  switch (Option) {
+    case kMetaCatalogName:
+      return WriteText(CatalogName, PropValue, MaxLength, Length, true);
+    case kMetaSchemaName:
+      return WriteText(SchemaName, PropValue, MaxLength, Length, true);
+    case kMetaDatabaseName:
+      return WriteText(Connection->DatabaseName, PropValue, MaxLength, Length, false);
+    case kMetaDatabaseVersion:
+      return DatabaseVersionOption(static_cast<char*>(PropValue), MaxLength, Length);
+    case kMetaIsolationLevel: {
+      if (!PropValue) return SQL_ERROR;
+      std::int32_t serializable = Connection->IsolationLevel == 2 ? 1 : 0;
+      std::memcpy(PropValue, &serializable, sizeof serializable);
+      return SQL_SUCCESS;
+    }
+    case kMetaSupportsTransaction:
+    case kMetaProcSupportsCursor:
+    case kMetaProcSupportsCursors:
+      return WriteFixed<std::uint8_t>(1, PropValue, Length);
+    case kMetaMaxObjectNameLength:
+      return WriteFixed<std::int32_t>(32, PropValue, Length);
+    case kMetaMaxColumnsInTable:
+      return WriteFixed<std::int32_t>(1600, PropValue, Length);
+    case kMetaMaxColumnsInSelect:
+    case kMetaMaxRowSize:
+      return WriteFixed<std::int32_t>(2147483647, PropValue, Length);
+    case kMetaObjectQuoteChar:
+      if (!Length) return SQL_ERROR;
+      *Length = 0;
+      return SQL_SUCCESS;
+    case kMetaSqlEscapeChar:
+      return WriteFixed<std::uint8_t>('\\', PropValue, Length);
+    case kMetaSupportsTransactions:
+      return WriteFixed<std::uint8_t>(0, PropValue, Length);
+    case kMetaMaxSqlLength:
+    default:
+      return SQL_SUCCESS;
+  }
+}
+
+// The version text of "select version()"; an empty text when the statement
+// fails, which leaves its reason in ErrorText but does not fail the option.
+SQLResult TBWKISQLMetaData::DatabaseVersionOption(char* value, std::int16_t maxLength,
+                                                  std::int16_t* length) {
+  if (!value || !length) return SQL_ERROR;
+  return Guarded(ErrorText, [&] {
+    ErrorText.clear();
+    ResultPtr result;
+    RunQuery(Connection->ConnHandle, "select version()", kAcceptTuplesOk, result, ErrorText);
+    std::string version;
+    if (result && Libpq.PQntuples(result.get()) > 0 && Libpq.PQnfields(result.get()) > 0) {
+      version = Libpq.PQgetvalue(result.get(), 0, 0);
+    }
+    return WriteText(version, value, maxLength, length, true);
+  });
+}
+
+}  // namespace bwk

@@ -1,5 +1,6 @@
 #include "driver/command.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +26,9 @@ SQLResult TBWKISQLCommand::SetOption(std::int32_t Option, std::intptr_t Value) {
     case kCommBlockWrite:
       BlockWrite = static_cast<std::uint8_t>(Value);
       break;
+    case kCommFetchChunkRows:
+      FetchChunkRows = static_cast<std::int32_t>(std::max<std::intptr_t>(Value, 0));
+      break;
     case kCommStoredProc:
       if (static_cast<std::uint8_t>(Value) == 1) {
         ErrorText = MessageText(kMsgNoStoredProcedures);
@@ -49,6 +53,10 @@ SQLResult TBWKISQLCommand::GetOption(std::int32_t Option, void* PropValue, std::
       return writeFlag(BlockRead);
     case kCommBlockWrite:
       return writeFlag(BlockWrite);
+    case kCommFetchChunkRows:
+      if (!PropValue) return SQL_ERROR;
+      std::memcpy(PropValue, &FetchChunkRows, sizeof FetchChunkRows);
+      return SQL_SUCCESS;
     case kCommNativeHandle: {
       // The whole pointer: a 32-bit write would cut it on 64-bit hosts.
       if (!PropValue) return SQL_ERROR;
@@ -89,6 +97,7 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
       ErrorText = MessageText(kMsgNoConnHandle);
       return SQL_ERROR;
     }
+    if (FetchChunkRows > 0 && ChunkedFetch::Applies(SQLText)) return ExecuteInChunks(Cursor);
     ResultPtr result(Libpq.PQexec(handle, SQLText.c_str()));
     if (!result) {
       ErrorText = Libpq.PQerrorMessage(handle);
@@ -114,6 +123,16 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
         return SQL_ERROR;
     }
   });
+}
+
+SQLResult TBWKISQLCommand::ExecuteInChunks(ISQLCursor** Cursor) {
+  *Cursor = nullptr;
+  RowsAffected = 0;
+  auto chunks = std::make_unique<ChunkedFetch>();
+  ResultPtr first;
+  if (!chunks->Open(*Connection, SQLText, FetchChunkRows, first, ErrorText)) return SQL_ERROR;
+  *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(first), SQLText, std::move(chunks));
+  return SQL_SUCCESS;
 }
 
 SQLResult TBWKISQLCommand::executeImmediate(const char* SQL, ISQLCursor** Cursor) {

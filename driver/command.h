@@ -21,6 +21,9 @@ enum CommandOption : std::int32_t {
   kCommNativeHandle = 5,
   kCommCursorName = 6,
   kCommStoredProc = 7,
+  // Rows per chunk when a query's rows are read through a server-side
+  // cursor; 0 (the default) reads the whole result at once.
+  kCommFetchChunkRows = 64,
 };
 
 class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
@@ -52,8 +55,11 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
   std::int32_t RowsetSize = 0;
   std::string SQLText;
   std::uint32_t RowsAffected = 0;
+  std::int32_t FetchChunkRows = 0;
 
  private:
+  SQLResult ExecuteInChunks(ISQLCursor** Cursor);
+
   ~TBWKISQLCommand() override = default;
 };
 

@@ -33,10 +33,20 @@ TBWKISQLCursor::TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, Result
       RowCount(Libpq.PQntuples(ResultHandle.get())),
       SQLText(sql) {}
 
+TBWKISQLCursor::~TBWKISQLCursor() {
+  if (!Chunks) return;
+  try {
+    Chunks->Abandon(*Connection);
+  } catch (...) {
+  }
+}
+
 ISQLCursor* TBWKISQLCursor::ForCommand(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
-                                       const std::string& sql) {
+                                       const std::string& sql,
+                                       std::unique_ptr<ChunkedFetch> chunks) {
   Ref<TBWKISQLCursor> cursor =
       Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result), sql));
+  cursor->Chunks = std::move(chunks);
   cursor->DescribeColumns(/*useTableOrigins=*/true);
   return cursor.release();
 }
@@ -303,8 +313,23 @@ SQLResult TBWKISQLCursor::isBlobSizeExact(std::uint16_t ColumnNumber, std::int32
 }
 
 SQLResult TBWKISQLCursor::next() {
-  if (CurrentRow >= RowCount - 1) return DBXERR_EOF;
-  ++CurrentRow;
+  if (CurrentRow < RowCount - 1) {
+    ++CurrentRow;
+    return SQL_SUCCESS;
+  }
+  if (!Chunks) return DBXERR_EOF;
+  return Guarded(ErrorText, [this] { return NextChunk(); });
+}
+
+SQLResult TBWKISQLCursor::NextChunk() {
+  ResultPtr chunk;
+  if (!Chunks->Next(*Connection, chunk, ErrorText)) return SQL_ERROR;
+  if (!chunk || Libpq.PQntuples(chunk.get()) == 0) return DBXERR_EOF;
+  // Described from the first chunk; later values longer than a described
+  // string length are cut at that length when read.
+  ResultHandle = std::move(chunk);
+  RowCount = Libpq.PQntuples(ResultHandle.get());
+  CurrentRow = 0;
   return SQL_SUCCESS;
 }
 

@@ -4,10 +4,12 @@
 #define BWK_DRIVER_CURSOR_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dbxpress.h"
+#include "driver/chunked_fetch.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
 #include "utils/run_query.h"
@@ -37,8 +39,11 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
  public:
   // A cursor over a statement's rows: column flags come from the columns'
   // table origins. Raises when the catalogue cannot be read.
+  // With `chunks`, `result` is the first chunk of a server-side cursor and
+  // next reads the following ones.
   static ISQLCursor* ForCommand(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
-                                const std::string& sql);
+                                const std::string& sql,
+                                std::unique_ptr<ChunkedFetch> chunks = nullptr);
   // A cursor over a catalogue statement's rows: every column nullable, none
   // auto-increment.
   static ISQLCursor* ForMetaData(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
@@ -97,11 +102,15 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   bool TextAsMemo = false;
   bool KeepUnlistedTypes = true;
   std::int16_t DefaultStringLength = 100;
+  std::unique_ptr<ChunkedFetch> Chunks;
 
  private:
   TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
                  const std::string& sql);
-  ~TBWKISQLCursor() override = default;
+  ~TBWKISQLCursor() override;
+
+  // Replaces the exhausted chunk by the next one; EOF when there is none.
+  SQLResult NextChunk();
 
   void DescribeColumns(bool useTableOrigins);
   void DescribeSizes(TFieldMapping& field, int column) const;

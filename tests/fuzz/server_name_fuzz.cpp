@@ -1,0 +1,59 @@
+// The server name and the connection text built from it. The connection text
+// is read back with the client library's own parser: every value must come
+// back exactly as given, so no server name, user or password can add or
+// change a setting.
+#include <libpq-fe.h>
+
+#include <map>
+#include <string>
+
+#include "tests/fuzz/fuzz_input.h"
+#include "utils/server_name.h"
+
+namespace {
+
+std::map<std::string, std::string> ParsedSettings(const std::string& text) {
+  std::map<std::string, std::string> settings;
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(text.c_str(), &error);
+  bwk::fuzz::Require(options != nullptr, "the client library parses the connection text");
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (o->val) settings[o->keyword] = o->val;
+  }
+  PQconninfoFree(options);
+  return settings;
+}
+
+void RequireSetting(const std::map<std::string, std::string>& settings, const char* keyword,
+                    const std::string& expected) {
+  auto found = settings.find(keyword);
+  if (expected.empty()) {
+    bwk::fuzz::Require(found == settings.end(), "an empty value adds no setting");
+  } else {
+    bwk::fuzz::Require(found != settings.end() && found->second == expected,
+                       "every value reads back unchanged");
+  }
+}
+
+}  // namespace
+
+// Input: server name, user and password separated by NUL bytes (the host
+// passes C strings, so none of them can hold one).
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input = bwk::fuzz::AsText(data, size);
+  std::string parts[3];
+  for (std::string& part : parts) {
+    std::size_t nul = input.find('\0');
+    part = input.substr(0, nul);
+    input = nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
+  }
+  bwk::ServerAddress address = bwk::ParseServerName(parts[0]);
+  std::string text = bwk::BuildConnectionText(address, parts[1], parts[2], "");
+  auto settings = ParsedSettings(text);
+  RequireSetting(settings, "host", address.Host);
+  RequireSetting(settings, "port", address.Port);
+  RequireSetting(settings, "dbname", address.Database);
+  RequireSetting(settings, "user", parts[1]);
+  RequireSetting(settings, "password", parts[2]);
+  return 0;
+}

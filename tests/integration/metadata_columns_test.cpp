@@ -1,0 +1,159 @@
+// getColumns: which columns a table and column pattern select, what each
+// row says about its column, and that no system column is listed but a real
+// row oid.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/integration/metadata_support.h"
+
+namespace bwk::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// "table.column" of each row.
+std::set<std::string> Listed(const std::vector<Row>& rows) {
+  std::set<std::string> listed;
+  for (const auto& row : rows) listed.insert(row.at("TABLE_NAME") + "." + row.at("COLUMN_NAME"));
+  return listed;
+}
+
+struct ColumnsCase {
+  const char* table;
+  const char* column;
+  std::uint32_t mask;
+  std::set<std::string> expected;
+};
+
+TEST(GetColumns, PatternsAndMasksSelectColumns) {
+  auto conn = ConnectMeta();
+  auto meta = MetaDataOf(conn.get());
+  const ColumnsCase cases[] = {
+      {"meta%", nullptr, 1, {}},
+      {"meta%", nullptr, 2, {}},
+      {"meta%", nullptr, 4, {"meta_serial.id", "meta_ident.id"}},
+      {"meta%", nullptr, 8, {"meta_serial.id", "meta_serial.name", "meta_ident.flag"}},
+      {"meta%", "%i%", 12, {"meta_serial.id", "meta_ident.id"}},
+      {"META_SERIAL", "id", 0, {"meta_serial.id"}},
+      {"meta_serial", "ID", 0, {}},
+      {"meta_mixed", "MixedCol", 0, {"meta_mixed.MixedCol"}},
+      {"meta_mixed", "mixedcol", 0, {}},
+      {"meta_mixed", "%col", 0, {"meta_mixed.lowercol"}},
+      {"meta_part", nullptr, 0, {"meta_part.id", "meta_part.at"}},
+      {"meta%view", nullptr, 0, {}},
+      {"meta'quote", "it's", 0, {"meta'quote.it's"}},
+      {"meta\\\\slash", nullptr, 0, {"meta\\slash.x"}},
+      {"meta_serial", "", 0, {}},
+      {"", nullptr, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("table ") + c.table + " column " + (c.column ? c.column : "null") +
+                 " mask " + std::to_string(c.mask));
+    EXPECT_EQ(Listed(Columns(meta.get(), c.table, c.column, c.mask)), c.expected);
+  }
+}
+
+TEST(GetColumns, RowsDescribeEachColumn) {
+  auto conn = ConnectMeta();
+  auto meta = MetaDataOf(conn.get());
+  Held<ISQLCursor> cursor;
+  ASSERT_EQ(meta->getColumns("meta_serial", nullptr, 0, cursor.Out()), SQL_SUCCESS)
+      << ErrorText(meta.get());
+  EXPECT_THAT(ColumnNames(cursor.get()),
+              ElementsAre("RECNO", "CATALOG_NAME", "SCHEMA_NAME", "TABLE_NAME", "COLUMN_NAME",
+                          "COLUMN_POSITION", "COLUMN_TYPE", "COLUMN_DATATYPE", "COLUMN_TYPENAME",
+                          "COLUMN_SUBTYPE", "COLUMN_PRECISION", "COLUMN_SCALE", "COLUMN_LENGTH",
+                          "COLUMN_NULLABLE"));
+  auto rows = ReadRows(cursor.get());
+  // The statement does not order its rows: compare them by position.
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return std::stoi(a.at("COLUMN_POSITION")) < std::stoi(b.at("COLUMN_POSITION"));
+  });
+  struct Expected {
+    const char* name;
+    const char* type;
+    const char* typeName;
+    const char* subtype;
+    const char* precision;
+    const char* scale;
+    const char* length;
+    const char* nullable;
+  };
+  const Expected expected[] = {
+      {"id", "12", "int4", "0", "0", "0", "4", "0"},
+      {"name", "8", "varchar", "0", "20", "0", "20", "0"},
+      {"price", "0", "numeric", "0", "10", "2", "0", "1"},
+      {"code", "0", "bpchar", "31", "3", "0", "3", "1"},
+      {"cash", "0", "money", "21", "0", "0", "8", "1"},
+      {"note", "0", "text", "0", "0", "0", "0", "1"},
+  };
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& e = expected[i];
+    SCOPED_TRACE(e.name);
+    const std::string typeOid = SideValue(
+        kMetaDatabase, std::string("select oid from pg_type where typname = '") + e.typeName + "'");
+    EXPECT_EQ(rows[i], (Row{{"RECNO", rows[i].at("RECNO")},
+                            {"CATALOG_NAME", kMetaDatabase},
+                            {"SCHEMA_NAME", "bwk_super"},
+                            {"TABLE_NAME", "meta_serial"},
+                            {"COLUMN_NAME", e.name},
+                            {"COLUMN_POSITION", std::to_string(i + 1)},
+                            {"COLUMN_TYPE", e.type},
+                            {"COLUMN_DATATYPE", typeOid},
+                            {"COLUMN_TYPENAME", e.typeName},
+                            {"COLUMN_SUBTYPE", e.subtype},
+                            {"COLUMN_PRECISION", e.precision},
+                            {"COLUMN_SCALE", e.scale},
+                            {"COLUMN_LENGTH", e.length},
+                            {"COLUMN_NULLABLE", e.nullable}}));
+  }
+}
+
+TEST(GetColumns, RecnoNumbersTheRowsOfTheResult) {
+  auto conn = ConnectMeta();
+  auto meta = MetaDataOf(conn.get());
+  for (std::uint32_t mask : {0u, 8u}) {
+    const auto rows = Columns(meta.get(), "meta%", nullptr, mask);
+    ASSERT_THAT(rows, testing::Not(IsEmpty()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].at("RECNO"), std::to_string(i + 1)) << "mask " << mask;
+    }
+  }
+}
+
+TEST(GetColumns, ListNoSystemColumnOfAnyTable) {
+  auto conn = ConnectMeta();
+  auto meta = MetaDataOf(conn.get());
+  const auto rows = Columns(meta.get(), nullptr, nullptr, 0);
+  ASSERT_THAT(rows, testing::Not(IsEmpty()));
+  for (const auto& row : rows) {
+    if (std::stoi(row.at("COLUMN_POSITION")) >= 1) continue;
+    // Only a real row oid may stand below 1 (a table WITH OIDS, before 12).
+    EXPECT_EQ(row.at("COLUMN_NAME"), "oid") << row.at("TABLE_NAME");
+    EXPECT_EQ(row.at("COLUMN_POSITION"), "-2") << row.at("TABLE_NAME");
+  }
+}
+
+TEST(GetColumns, ATableWithOidsListsItsRowOid) {
+  auto conn = ConnectMeta();
+  auto meta = MetaDataOf(conn.get());
+  const int major = ServerMajor(meta.get());
+  if (major >= 12) GTEST_SKIP() << "server " << major << " has no tables WITH OIDS";
+  Execute(conn.get(), "create temporary table meta_oids (x int default 1) with oids");
+  const auto rows = Columns(meta.get(), "meta_oids", nullptr, 0);
+  EXPECT_EQ(Listed(rows), (std::set<std::string>{"meta_oids.oid", "meta_oids.x"}));
+  const auto rowIds = Columns(meta.get(), "meta_oids", nullptr, 1);
+  ASSERT_EQ(rowIds.size(), 1u);
+  EXPECT_EQ(rowIds[0].at("COLUMN_NAME"), "oid");
+  EXPECT_EQ(rowIds[0].at("COLUMN_POSITION"), "-2");
+  EXPECT_EQ(std::stoi(rowIds[0].at("COLUMN_TYPE")) & 1, 1);
+}
+
+}  // namespace
+}  // namespace bwk::test

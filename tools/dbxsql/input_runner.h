@@ -1,0 +1,53 @@
+// Turns lines of input into work for a session: lines that begin with a
+// backslash are meta commands, everything else is cut into statements.
+// Scripts, -c texts and the interactive shell all go through it.
+#ifndef BWK_TOOLS_DBXSQL_INPUT_RUNNER_H
+#define BWK_TOOLS_DBXSQL_INPUT_RUNNER_H
+
+#include <istream>
+#include <string>
+
+#include "tools/dbxsql/session.h"
+#include "tools/dbxsql/statement_splitter.h"
+
+namespace bwk::dbxsql {
+
+class InputRunner {
+ public:
+  // `source` names the input in failure texts ("script.sql:3: "); empty for
+  // none. With `stopOnError`, the first failure ends the input.
+  InputRunner(Session& session, std::string source, bool stopOnError);
+
+  // Runs what the line completes. False when the input should end: \q, or a
+  // failure under stopOnError.
+  bool AddLine(const std::string& line);
+  // End of input: runs an unfinished statement as if it ended there.
+  bool Finish();
+
+  bool HasPending() const { return splitter_.HasPending(); }
+  void DiscardPending() { splitter_.Clear(); }
+  bool failed() const { return failed_; }
+  bool quit() const { return quit_; }
+
+ private:
+  bool Run(const std::string& statement);
+  bool RunMeta(const std::string& line);
+  std::string Prefix() const;
+  bool Outcome(bool ok);
+
+  Session& session_;
+  std::string source_;
+  bool stopOnError_;
+  StatementSplitter splitter_;
+  int line_ = 0;
+  bool failed_ = false;
+  bool quit_ = false;
+};
+
+// Runs every line of `input`. Returns false when something failed.
+bool RunScript(Session& session, std::istream& input, const std::string& source, bool stopOnError,
+               bool& quit);
+
+}  // namespace bwk::dbxsql
+
+#endif  // BWK_TOOLS_DBXSQL_INPUT_RUNNER_H

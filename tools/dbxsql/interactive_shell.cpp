@@ -1,0 +1,131 @@
+#include "tools/dbxsql/interactive_shell.h"
+
+#include <readline/history.h>
+#include <readline/readline.h>
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/dbxsql/input_runner.h"
+
+namespace bwk::dbxsql {
+namespace {
+
+constexpr int kHistoryLines = 1000;
+
+volatile std::sig_atomic_t gAtPrompt = 0;
+volatile std::sig_atomic_t gSignal = 0;
+
+// At the prompt a signal is noted and handled by the loop; elsewhere it
+// does what it would have done without the shell.
+void OnSignal(int signal) {
+  if (gAtPrompt) {
+    gSignal = signal;
+    return;
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void CatchSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;  // no SA_RESTART: select() returns
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
+// The line readline handed over: a line, or nothing at end of input.
+struct LineSlot {
+  bool ready = false;
+  bool ended = false;
+  std::string line;
+};
+LineSlot gSlot;
+
+void TakeLine(char* line) {
+  gSlot.ready = true;
+  gSlot.ended = line == nullptr;
+  gSlot.line = line ? line : "";
+  std::free(line);
+  rl_callback_handler_remove();
+}
+
+std::string HistoryFile() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::string(home) + "/.dbxsql_history" : "";
+}
+
+std::string Prompt(const Session& session, const InputRunner& runner, const std::string& db) {
+  return db + (session.inTransaction ? "*" : "") + (runner.HasPending() ? "-> " : "=> ");
+}
+
+enum class Read { kLine, kEnd, kInterrupt };
+
+// Waits for a line, feeding readline one character at a time, so that a
+// signal at the prompt can be seen between characters.
+Read ReadOneLine(const std::string& prompt, std::string& line, bool& typed) {
+  gSlot.ready = false;
+  rl_callback_handler_install(prompt.c_str(), TakeLine);
+  gAtPrompt = 1;
+  while (!gSlot.ready) {
+    fd_set in;
+    FD_ZERO(&in);
+    FD_SET(STDIN_FILENO, &in);
+    const int n = select(STDIN_FILENO + 1, &in, nullptr, nullptr, nullptr);
+    if (n < 0 && errno == EINTR && gSignal) {
+      const int signal = gSignal;
+      gSignal = 0;
+      typed = rl_end > 0;
+      rl_free_line_state();
+      rl_callback_sigcleanup();
+      rl_callback_handler_remove();
+      gAtPrompt = 0;
+      std::fputs(signal == SIGINT ? "^C\n" : "\n", stdout);
+      return signal == SIGINT ? Read::kInterrupt : Read::kEnd;
+    }
+    if (n > 0) rl_callback_read_char();
+  }
+  gAtPrompt = 0;
+  if (gSlot.ended) {
+    std::fputs("\n", stdout);  // Ctrl-D leaves the cursor after the prompt
+    return Read::kEnd;
+  }
+  line = gSlot.line;
+  return Read::kLine;
+}
+
+}  // namespace
+
+void RunInteractiveShell(Session& session) {
+  rl_catch_signals = 0;
+  CatchSignals();
+  const std::string history = HistoryFile();
+  stifle_history(kHistoryLines);
+  if (!history.empty()) read_history(history.c_str());
+
+  std::string database;
+  const std::string& server = session.settings().serverName;
+  database = server.substr(server.rfind('/') + 1);
+
+  InputRunner runner(session, "", false);
+  for (;;) {
+    std::string line;
+    bool typed = false;
+    const Read read = ReadOneLine(Prompt(session, runner, database), line, typed);
+    if (read == Read::kInterrupt) {
+      if (!typed && !runner.HasPending()) break;
+      runner.DiscardPending();
+      continue;
+    }
+    if (read == Read::kEnd) break;
+    if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+    if (!runner.AddLine(line)) break;
+  }
+  if (!history.empty()) write_history(history.c_str());
+}
+
+}  // namespace bwk::dbxsql

@@ -1,0 +1,56 @@
+// A throwaway PostgreSQL server for the session, made by the pgcluster
+// script: started on a free loopback port (under an unprivileged account
+// when run as root) and removed when dbxsql ends, however it ends.
+//
+// Removal is the job of a guardian process forked before the server
+// starts. It waits for a pipe from dbxsql to close, which happens when
+// dbxsql exits normally, is killed by a signal or crashes, and then stops
+// the server and deletes its files. The guardian has its own process group,
+// so a Ctrl-C at the terminal does not interrupt the clean-up.
+#ifndef BWK_TOOLS_DBXSQL_LOCAL_CLUSTER_H
+#define BWK_TOOLS_DBXSQL_LOCAL_CLUSTER_H
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace bwk::dbxsql {
+
+// The KEY='value' lines of the script's env file.
+std::map<std::string, std::string> ParseEnvFile(std::string_view text);
+
+class LocalCluster {
+ public:
+  LocalCluster() = default;
+  LocalCluster(const LocalCluster&) = delete;
+  LocalCluster& operator=(const LocalCluster&) = delete;
+  ~LocalCluster() { Stop(); }
+
+  // Runs `script start DIR [pgbin]`. False with the reason in `error`.
+  bool Start(const std::string& script, const std::string& pgbin, std::string& error);
+
+  // Stops the server and waits until its files are gone. Safe to repeat.
+  void Stop();
+
+  // "host:port/database" of the running server.
+  std::string ServerName(const std::string& database) const;
+  // The superuser the script made, trusted on loopback.
+  std::string Superuser() const { return Setting("BWK_PGSUPERUSER"); }
+  // The database the script made.
+  std::string Database() const { return Setting("BWK_PGDATABASE"); }
+
+ private:
+  std::string Setting(const std::string& key) const;
+  bool StartGuardian(const std::string& script, std::string& error);
+
+  std::string dir_;
+  std::map<std::string, std::string> env_;
+  int guardPipe_ = -1;
+  pid_t guardian_ = -1;
+};
+
+}  // namespace bwk::dbxsql
+
+#endif  // BWK_TOOLS_DBXSQL_LOCAL_CLUSTER_H

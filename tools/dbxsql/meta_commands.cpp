@@ -1,0 +1,128 @@
+#include "tools/dbxsql/meta_commands.h"
+
+#include <cctype>
+#include <sstream>
+
+namespace bwk::dbxsql {
+namespace {
+
+using Handler = MetaOutcome (*)(Session&, const MetaArgs&);
+
+struct MetaCommand {
+  const char* name;
+  const char* arguments;
+  const char* help;
+  Handler handler;
+};
+
+MetaOutcome Quit(Session&, const MetaArgs&) {
+  return MetaOutcome::kQuit;
+}
+
+MetaOutcome Help(Session& session, const MetaArgs&) {
+  session.out() << MetaHelpText();
+  return MetaOutcome::kDone;
+}
+
+MetaOutcome Timing(Session& session, const MetaArgs& args) {
+  bool& timing = session.settings().timing;
+  if (args.words.empty()) {
+    timing = !timing;
+  } else if (args.words[0] == "on" || args.words[0] == "off") {
+    timing = args.words[0] == "on";
+  } else {
+    session.Fail("\\timing takes on or off");
+    return MetaOutcome::kFailed;
+  }
+  session.Note(timing ? "Timing is on." : "Timing is off.");
+  return MetaOutcome::kDone;
+}
+
+const MetaCommand kCommands[] = {
+    {"\\dt", "[PATTERN [MASK]]",
+     "tables and views whose names match PATTERN (LIKE: % and _);\n"
+     "MASK: a number or a list of table,view,system",
+     ListTables},
+    {"\\d", "[TABLE [COLUMN-PATTERN [MASK]]]",
+     "columns of the tables matching TABLE (no TABLE: as \\dt);\n"
+     "MASK: a number or a list of rowid,version,autoinc,default",
+     ListColumns},
+    {"\\di", "[TABLE [MASK]]",
+     "indices of the tables matching TABLE;\nMASK: a number or a list of nonunique,unique,primary",
+     ListIndices},
+    {"\\df", "[PATTERN [MASK]]",
+     "procedures (functions) matching PATTERN;\n"
+     "MASK: a number or a list of procedure,function,package,system",
+     ListProcedures},
+    {"\\dv", "", "views", ListViews},
+    {"\\l", "", "databases", ListDatabases},
+    {"\\du", "", "users", ListUsers},
+    {"\\dg", "", "roles (groups)", ListRoles},
+    {"\\dT", "[all]", "user-defined types; with all, every type", ListTypes},
+    {"\\desc", "QUERY",
+     "run QUERY and describe its columns as the driver does: logical type and\n"
+     "subtype, length, precision, scale, nullable, auto-increment",
+     DescribeQuery},
+    {"\\begin", "", "begin a transaction (the connection's beginTransaction)", BeginTransaction},
+    {"\\commit", "", "commit it", CommitTransaction},
+    {"\\rollback", "", "roll it back", RollbackTransaction},
+    {"\\isolation", "[read-committed|repeatable-read|dirty-read]",
+     "show or set the isolation level of the next \\begin", IsolationLevel},
+    {"\\version", "", "the server's version (connection option)", ServerVersion},
+    {"\\conninfo", "", "the database (connection option), server and user", ConnectionInfo},
+    {"\\export", "ROW COLUMN FILE",
+     "write a BLOB or byte value of the last result to FILE;\n"
+     "ROW counts from 1, COLUMN is a number or a name",
+     ExportValue},
+    {"\\timing", "[on|off]", "print how long each statement takes", Timing},
+    {"\\?", "", "this list", Help},
+    {"\\q", "", "quit", Quit},
+};
+
+MetaArgs SplitArgs(const std::string& line, std::string& name) {
+  std::size_t i = line.find_first_not_of(" \t");
+  const std::size_t end = line.find_first_of(" \t", i);
+  name = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+  MetaArgs args;
+  if (end == std::string::npos) return args;
+  i = line.find_first_not_of(" \t", end);
+  if (i == std::string::npos) return args;
+  args.rest = line.substr(i);
+  std::istringstream words(args.rest);
+  for (std::string word; words >> word;) args.words.push_back(word);
+  return args;
+}
+
+}  // namespace
+
+std::string MetaHelpText() {
+  std::string text = "Statements end with \";\" and may span lines. Meta commands:\n";
+  for (const MetaCommand& c : kCommands) {
+    std::string head = std::string("  ") + c.name + (*c.arguments ? " " : "") + c.arguments;
+    std::istringstream lines(c.help);
+    std::string line;
+    bool first = true;
+    while (std::getline(lines, line)) {
+      if (first && head.size() < 30) {
+        text += head + std::string(30 - head.size(), ' ') + line + "\n";
+      } else {
+        if (first) text += head + "\n";
+        text += std::string(30, ' ') + line + "\n";
+      }
+      first = false;
+    }
+  }
+  return text;
+}
+
+MetaOutcome RunMetaCommand(Session& session, const std::string& line) {
+  std::string name;
+  const MetaArgs args = SplitArgs(line, name);
+  for (const MetaCommand& c : kCommands) {
+    if (name == c.name) return c.handler(session, args);
+  }
+  session.Fail("unknown meta command " + name + " (\\? lists them)");
+  return MetaOutcome::kFailed;
+}
+
+}  // namespace bwk::dbxsql

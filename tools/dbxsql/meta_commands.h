@@ -1,0 +1,50 @@
+// The backslash commands of the shell: catalogue listings through the
+// metadata interface, column descriptions, transactions and connection
+// options through the connection interface, and the shell's own settings.
+#ifndef BWK_TOOLS_DBXSQL_META_COMMANDS_H
+#define BWK_TOOLS_DBXSQL_META_COMMANDS_H
+
+#include <string>
+#include <vector>
+
+#include "tools/dbxsql/session.h"
+
+namespace bwk::dbxsql {
+
+enum class MetaOutcome { kDone, kFailed, kQuit };
+
+// A meta command line cut into its words; `rest` is everything after the
+// command's name, for commands that take a statement.
+struct MetaArgs {
+  std::vector<std::string> words;
+  std::string rest;
+};
+
+// Runs one line that begins with a backslash.
+MetaOutcome RunMetaCommand(Session& session, const std::string& line);
+
+// The text of \?.
+std::string MetaHelpText();
+
+// The handlers, by area.
+MetaOutcome ListTables(Session& session, const MetaArgs& args);
+MetaOutcome ListColumns(Session& session, const MetaArgs& args);
+MetaOutcome ListIndices(Session& session, const MetaArgs& args);
+MetaOutcome ListProcedures(Session& session, const MetaArgs& args);
+MetaOutcome ListViews(Session& session, const MetaArgs& args);
+MetaOutcome ListDatabases(Session& session, const MetaArgs& args);
+MetaOutcome ListUsers(Session& session, const MetaArgs& args);
+MetaOutcome ListRoles(Session& session, const MetaArgs& args);
+MetaOutcome ListTypes(Session& session, const MetaArgs& args);
+MetaOutcome DescribeQuery(Session& session, const MetaArgs& args);
+MetaOutcome BeginTransaction(Session& session, const MetaArgs& args);
+MetaOutcome CommitTransaction(Session& session, const MetaArgs& args);
+MetaOutcome RollbackTransaction(Session& session, const MetaArgs& args);
+MetaOutcome IsolationLevel(Session& session, const MetaArgs& args);
+MetaOutcome ServerVersion(Session& session, const MetaArgs& args);
+MetaOutcome ConnectionInfo(Session& session, const MetaArgs& args);
+MetaOutcome ExportValue(Session& session, const MetaArgs& args);
+
+}  // namespace bwk::dbxsql
+
+#endif  // BWK_TOOLS_DBXSQL_META_COMMANDS_H

@@ -1,0 +1,155 @@
+// Transactions, connection options and \export.
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "dbxpress.h"
+#include "tools/dbxsql/meta_commands.h"
+
+namespace bwk::dbxsql {
+namespace {
+
+// The connection's text option `option`; false when the driver refuses.
+bool TextOption(ISQLConnection* connection, std::int32_t option, std::string& text) {
+  char buffer[1024] = {};
+  std::int16_t length = 0;
+  // The driver writes at most MaxLength characters and a NUL.
+  if (connection->GetOption(option, buffer, sizeof buffer - 1, &length) != SQL_SUCCESS) {
+    return false;
+  }
+  text = buffer;
+  return true;
+}
+
+using TransactionStep = SQLResult (ISQLConnection::*)(std::uintptr_t);
+
+MetaOutcome Transaction(Session& session, TransactionStep step, bool open) {
+  ISQLConnection* connection = session.connection();
+  if ((connection->*step)(1) != SQL_SUCCESS) {
+    session.Fail(ErrorText(connection));
+    return MetaOutcome::kFailed;
+  }
+  session.inTransaction = open;
+  session.Note("OK");
+  return MetaOutcome::kDone;
+}
+
+// The row (from 1) and column (number from 1 or name) of the last result.
+bool FindCell(Session& session, const std::string& rowText, const std::string& columnText,
+              const Cell*& cell, const Column*& column) {
+  const ResultSet& last = session.lastResult();
+  std::size_t row = 0;
+  if (rowText.find_first_not_of("0123456789") == std::string::npos && rowText.size() < 10) {
+    row = std::stoul(rowText);
+  }
+  if (row < 1 || row > last.rows.size()) {
+    session.Fail("the last result has no row " + rowText);
+    return false;
+  }
+  std::size_t index = last.columns.size();
+  for (std::size_t c = 0; c < last.columns.size(); ++c) {
+    if (last.columns[c].name == columnText || std::to_string(c + 1) == columnText) index = c;
+  }
+  if (index == last.columns.size()) {
+    session.Fail("the last result has no column " + columnText);
+    return false;
+  }
+  cell = &last.rows[row - 1][index];
+  column = &last.columns[index];
+  return true;
+}
+
+}  // namespace
+
+MetaOutcome BeginTransaction(Session& session, const MetaArgs&) {
+  return Transaction(session, &ISQLConnection::beginTransaction, true);
+}
+
+MetaOutcome CommitTransaction(Session& session, const MetaArgs&) {
+  return Transaction(session, &ISQLConnection::commit, false);
+}
+
+MetaOutcome RollbackTransaction(Session& session, const MetaArgs&) {
+  return Transaction(session, &ISQLConnection::rollback, false);
+}
+
+MetaOutcome IsolationLevel(Session& session, const MetaArgs& args) {
+  ISQLConnection* connection = session.connection();
+  if (args.words.empty()) {
+    std::int32_t level = 0;
+    std::int16_t length = 0;
+    connection->GetOption(kConnIsolationLevel, &level, sizeof level, &length);
+    session.Say(level == kRepeatableRead ? "repeatable-read" : "read-committed");
+    return MetaOutcome::kDone;
+  }
+  const std::string& name = args.words[0];
+  std::intptr_t level;
+  if (name == "read-committed") {
+    level = kReadCommitted;
+  } else if (name == "repeatable-read") {
+    level = kRepeatableRead;
+  } else if (name == "dirty-read") {
+    level = kDirtyRead;
+  } else {
+    session.Fail("\\isolation takes read-committed, repeatable-read or dirty-read");
+    return MetaOutcome::kFailed;
+  }
+  if (connection->SetOption(kConnIsolationLevel, level) != SQL_SUCCESS) {
+    session.Fail(ErrorText(connection));
+    return MetaOutcome::kFailed;
+  }
+  session.Note("OK");
+  return MetaOutcome::kDone;
+}
+
+MetaOutcome ServerVersion(Session& session, const MetaArgs&) {
+  std::string version;
+  if (!TextOption(session.connection(), kConnServerVersion, version)) {
+    session.Fail(ErrorText(session.connection()));
+    return MetaOutcome::kFailed;
+  }
+  session.Say(version);
+  return MetaOutcome::kDone;
+}
+
+MetaOutcome ConnectionInfo(Session& session, const MetaArgs&) {
+  std::string database;
+  TextOption(session.connection(), kConnDatabaseName, database);
+  const std::string& server = session.settings().serverName;
+  session.Say("Database \"" + database + "\" on " + server.substr(0, server.rfind('/')) +
+              " as user \"" + session.settings().user + "\".");
+  return MetaOutcome::kDone;
+}
+
+MetaOutcome ExportValue(Session& session, const MetaArgs& args) {
+  std::istringstream words(args.rest);
+  std::string rowText, columnText, path;
+  words >> rowText >> columnText;
+  std::getline(words >> std::ws, path);
+  if (path.empty()) {
+    session.Fail("\\export takes ROW COLUMN FILE");
+    return MetaOutcome::kFailed;
+  }
+  const Cell* cell = nullptr;
+  const Column* column = nullptr;
+  if (!FindCell(session, rowText, columnText, cell, column)) return MetaOutcome::kFailed;
+  if (column->type != fldBLOB && column->type != fldVARBYTES && column->type != fldBYTES) {
+    session.Fail("column " + column->name + " holds neither a BLOB nor bytes");
+    return MetaOutcome::kFailed;
+  }
+  if (cell->isNull || cell->failed) {
+    session.Fail(cell->isNull ? "the value is null" : "the value could not be read");
+    return MetaOutcome::kFailed;
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(cell->content.data(), static_cast<std::streamsize>(cell->content.size()));
+  file.close();
+  if (!file) {
+    session.Fail("cannot write " + path);
+    return MetaOutcome::kFailed;
+  }
+  session.Note("Wrote " + std::to_string(cell->content.size()) + " bytes to " + path + ".");
+  return MetaOutcome::kDone;
+}
+
+}  // namespace bwk::dbxsql

@@ -1,0 +1,37 @@
+// The command line of dbxsql.
+#ifndef BWK_TOOLS_DBXSQL_OPTIONS_H
+#define BWK_TOOLS_DBXSQL_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+namespace bwk::dbxsql {
+
+// One -c text or -f file, run in the order given.
+struct Input {
+  enum class Kind { kCommand, kFile } kind;
+  std::string text;  // the SQL of -c, the path of -f
+};
+
+struct Options {
+  std::string server;      // host:port/database; empty: a throwaway sample server
+  std::string user;        // empty: PGUSER, else the login name
+  std::string driverPath;  // empty: the library beside the executable
+  std::string pgbin;       // server binaries of the throwaway server
+  std::vector<Input> inputs;
+  bool promptPassword = false;
+  bool csv = false;
+  bool continueOnError = false;
+  bool timing = false;
+  bool help = false;
+};
+
+// Parses argv. Returns false with a message in `error` for a bad command line.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace bwk::dbxsql
+
+#endif  // BWK_TOOLS_DBXSQL_OPTIONS_H

@@ -1,0 +1,63 @@
+// One connected session: runs statements through a command object, prints
+// what comes back, and keeps the last result for \export.
+#ifndef BWK_TOOLS_DBXSQL_SESSION_H
+#define BWK_TOOLS_DBXSQL_SESSION_H
+
+#include <ostream>
+#include <string>
+
+#include "dbxpress.h"
+#include "tools/dbxsql/driver_host.h"
+#include "tools/dbxsql/result_set.h"
+
+namespace bwk::dbxsql {
+
+struct SessionSettings {
+  std::string serverName;  // host:port/database as given to connect
+  std::string user;
+  bool csv = false;
+  bool timing = false;
+};
+
+class Session {
+ public:
+  Session(Held<ISQLConnection> connection, SessionSettings settings, std::ostream& out,
+          std::ostream& err);
+
+  // Runs one statement and prints its rows or its affected-row count.
+  // False (after printing the driver's text) when it failed.
+  bool RunStatement(const std::string& sql);
+
+  // Prints a result as a table or CSV; kept as the last result.
+  void Show(ResultSet result);
+  // Prints a status line ("OK", "(2 rows affected)"); CSV output leaves
+  // these out and holds data only.
+  void Note(const std::string& text);
+  // Prints a line that answers a question (\version), in every format.
+  void Say(const std::string& text);
+  // Prints a failure: `errorPrefix` then the text.
+  void Fail(const std::string& text);
+  // Prints "Time: N ms" when timing is on.
+  void ShowTiming(double milliseconds);
+
+  ISQLConnection* connection() const { return connection_.get(); }
+  SessionSettings& settings() { return settings_; }
+  const ResultSet& lastResult() const { return last_; }
+  std::ostream& out() { return out_; }
+
+  // Put before every failure text, e.g. "script.sql:12: ".
+  std::string errorPrefix;
+  // Set by \begin, cleared by \commit and \rollback; shown in the prompt.
+  bool inTransaction = false;
+
+ private:
+  Held<ISQLConnection> connection_;
+  SessionSettings settings_;
+  std::ostream& out_;
+  std::ostream& err_;
+  ResultSet last_;
+};
+
+}  // namespace bwk::dbxsql
+
+#endif  // BWK_TOOLS_DBXSQL_SESSION_H

@@ -1,0 +1,108 @@
+#include "tools/dbxsql/startup.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/dbxsql/password_prompt.h"
+#include "tools/dbxsql/sample_database.h"
+#include "tools/dbxsql/statement_splitter.h"
+
+#ifndef DBXSQL_PGCLUSTER
+#define DBXSQL_PGCLUSTER "pgcluster"
+#endif
+
+namespace bwk::dbxsql {
+namespace {
+
+std::string DefaultUser() {
+  if (const char* user = std::getenv("PGUSER"); user && *user) return user;
+  if (const passwd* entry = getpwuid(geteuid())) return entry->pw_name;
+  return "";
+}
+
+bool Connect(ISQLDriver* driver, const std::string& server, const std::string& user,
+             const std::string& password, Held<ISQLConnection>& connection, std::string& error) {
+  if (driver->getSQLConnection(connection.Out()) != SQL_SUCCESS || !connection) {
+    error = "the driver gave no connection";
+    return false;
+  }
+  if (connection->connect(server.c_str(), user.c_str(), password.c_str()) != SQL_SUCCESS) {
+    error = ErrorText(connection.get());
+    return false;
+  }
+  return true;
+}
+
+bool Execute(ISQLConnection* connection, const std::string& sql, std::string& error) {
+  Held<ISQLCommand> command;
+  Held<ISQLCursor> cursor;
+  if (connection->getSQLCommand(command.Out()) != SQL_SUCCESS) {
+    error = ErrorText(connection);
+    return false;
+  }
+  if (command->executeImmediate(sql.c_str(), cursor.Out()) != SQL_SUCCESS) {
+    error = ErrorText(command.get());
+    return false;
+  }
+  return true;
+}
+
+bool LoadSample(ISQLConnection* connection, std::string& error) {
+  StatementSplitter splitter;
+  std::istringstream lines(kSampleDatabaseSql);
+  for (std::string line; std::getline(lines, line);) splitter.AddLine(line);
+  for (const std::string& statement : splitter.TakeComplete()) {
+    if (!Execute(connection, statement, error)) {
+      error = "loading the sample database: " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ConnectToServer(ISQLDriver* driver, const Options& options, SessionSettings& settings,
+                     Held<ISQLConnection>& connection, std::string& error) {
+  settings.serverName = options.server;
+  settings.user = options.user.empty() ? DefaultUser() : options.user;
+  const std::string prompt = "Password for user " + settings.user + ": ";
+  std::string password;
+  const char* fromEnvironment = std::getenv("PGPASSWORD");
+  if (options.promptPassword) {
+    if (!ReadPassword(prompt, password)) {
+      error = "no terminal to ask for the password";
+      return false;
+    }
+  } else if (fromEnvironment) {
+    password = fromEnvironment;
+  }
+  if (Connect(driver, settings.serverName, settings.user, password, connection, error)) {
+    return true;
+  }
+  const bool mayAsk = !options.promptPassword && !fromEnvironment && isatty(STDIN_FILENO) &&
+                      error.find("password") != std::string::npos;
+  if (!mayAsk || !ReadPassword(prompt, password)) return false;
+  return Connect(driver, settings.serverName, settings.user, password, connection, error);
+}
+
+bool ConnectToSample(ISQLDriver* driver, const Options& options, LocalCluster& cluster,
+                     SessionSettings& settings, Held<ISQLConnection>& connection,
+                     std::string& error) {
+  if (!cluster.Start(DBXSQL_PGCLUSTER, options.pgbin, error)) return false;
+  settings.user = cluster.Superuser();
+  Held<ISQLConnection> admin;
+  if (!Connect(driver, cluster.ServerName(cluster.Database()), settings.user, "", admin, error) ||
+      !Execute(admin.get(), std::string("CREATE DATABASE ") + kSampleDatabase, error)) {
+    return false;
+  }
+  admin.reset();
+  settings.serverName = cluster.ServerName(kSampleDatabase);
+  return Connect(driver, settings.serverName, settings.user, "", connection, error) &&
+         LoadSample(connection.get(), error);
+}
+
+}  // namespace bwk::dbxsql

@@ -1,0 +1,24 @@
+// The catalogue queries a libpq program sends to learn what the driver's
+// getTables and getColumns report: the same rows and columns (record number,
+// catalogue, owner, table, and for columns name, position, kind, type, subtype,
+// precision, scale, length, nullable), written directly against the system
+// catalogues.
+#ifndef BWK_BENCH_CATALOGUE_SQL_H
+#define BWK_BENCH_CATALOGUE_SQL_H
+
+#include <string>
+#include <string_view>
+
+namespace bwk::bench {
+
+// `pattern` is a LIKE pattern already escaped as literal content.
+std::string TablesQuery(std::string_view pattern);
+std::string ColumnsQuery(std::string_view pattern);
+
+// The result column that holds the table name, resp. the column name.
+inline constexpr int kTableNameColumn = 3;
+inline constexpr int kColumnNameColumn = 4;
+
+}  // namespace bwk::bench
+
+#endif  // BWK_BENCH_CATALOGUE_SQL_H

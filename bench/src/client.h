@@ -1,0 +1,48 @@
+// The three ways of reading the server that the benchmarks compare: raw
+// libpq, the driver through its interfaces, psqlODBC through unixODBC. Each
+// client holds one open connection and reads every value it is given into
+// the same C types.
+#ifndef BWK_BENCH_CLIENT_H
+#define BWK_BENCH_CLIENT_H
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bench/src/row.h"
+
+namespace bwk::bench {
+
+class Client {
+ public:
+  virtual ~Client() = default;
+
+  // Runs a query over the bench table's columns (in their order) and reads
+  // every value of every row into a Row, which it adds to `digest`.
+  virtual void ReadRows(const char* sql, Digest& digest) = 0;
+  // Lists the tables whose names match `pattern`, reading every value of
+  // every row; each table name goes into `digest`.
+  virtual void ListTables(const char* pattern, Digest& digest) = 0;
+  // Lists the columns of the tables whose names match `pattern`, reading
+  // every value of every row; each column name goes into `digest`.
+  virtual void ListColumns(const char* pattern, Digest& digest) = 0;
+};
+
+enum class Mode { kLibpq, kDriver, kOdbc };
+inline constexpr Mode kModes[] = {Mode::kLibpq, Mode::kDriver, Mode::kOdbc};
+
+// "libpq", "driver" or "odbc".
+std::string_view ModeName(Mode mode);
+// The mode of a name; throws std::runtime_error for an unknown one.
+Mode ModeNamed(std::string_view name);
+
+// A connected client of the mode, with the settings of this process.
+std::unique_ptr<Client> Connect(Mode mode);
+
+std::unique_ptr<Client> ConnectLibpq();
+std::unique_ptr<Client> ConnectDriver();
+std::unique_ptr<Client> ConnectOdbc();
+
+}  // namespace bwk::bench
+
+#endif  // BWK_BENCH_CLIENT_H

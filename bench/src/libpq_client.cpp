@@ -1,0 +1,120 @@
+// Raw libpq: PQexec, then PQgetvalue and the cheapest correct conversion of
+// each value text.
+#include <libpq-fe.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench/src/catalogue_sql.h"
+#include "bench/src/client.h"
+#include "bench/src/decimal.h"
+#include "bench/src/settings.h"
+#include "bench/src/text_values.h"
+
+namespace bwk::bench {
+namespace {
+
+// Server type oids of the integer columns in catalogue results.
+constexpr Oid kInt2Oid = 21;
+constexpr Oid kInt4Oid = 23;
+constexpr Oid kOidOid = 26;
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+class LibpqClient final : public Client {
+ public:
+  LibpqClient() : conn_(PQconnectdb(CurrentSettings().LibpqConnInfo().c_str())) {
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      std::string message = PQerrorMessage(conn_);
+      PQfinish(conn_);
+      throw std::runtime_error("libpq: connect: " + message);
+    }
+  }
+  ~LibpqClient() override { PQfinish(conn_); }
+
+  void ReadRows(const char* sql, Digest& digest) override {
+    Result result = Rows(sql);
+    const PGresult* r = result.get();
+    if (PQnfields(r) != kColumnCount) throw std::runtime_error("libpq: not the bench table");
+    Row row;
+    const int count = PQntuples(r);
+    for (int i = 0; i < count; ++i) {
+      row.id = ParseInt32(Text(r, i, 0));
+      row.qty = ParseInt32(Text(r, i, 1));
+      row.big = ParseInt64(Text(r, i, 2));
+      row.price = ParseDecimal(Text(r, i, 3));
+      row.score = ParseDouble(Text(r, i, 4));
+      row.created = ParseTimeStamp(Text(r, i, 5));
+      CopyText(row.name, sizeof row.name, Text(r, i, 6));
+      row.noteIsNull = PQgetisnull(r, i, 7);
+      if (!row.noteIsNull) CopyText(row.note, sizeof row.note, Text(r, i, 7));
+      digest.Add(row);
+    }
+  }
+
+  void ListTables(const char* pattern, Digest& digest) override {
+    ReadCatalogue(TablesQuery(Escaped(pattern)), kTableNameColumn, digest);
+  }
+
+  void ListColumns(const char* pattern, Digest& digest) override {
+    ReadCatalogue(ColumnsQuery(Escaped(pattern)), kColumnNameColumn, digest);
+  }
+
+ private:
+  static std::string_view Text(const PGresult* r, int row, int column) {
+    return {PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column))};
+  }
+
+  Result Rows(const char* sql) {
+    Result result(PQexec(conn_, sql), &PQclear);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+      throw std::runtime_error(std::string("libpq: ") + PQresultErrorMessage(result.get()));
+    }
+    return result;
+  }
+
+  std::string Escaped(const char* text) {
+    std::string out(2 * std::char_traits<char>::length(text) + 1, '\0');
+    int error = 0;
+    out.resize(PQescapeStringConn(conn_, out.data(), text, out.size() / 2, &error));
+    if (error) throw std::runtime_error(std::string("libpq: ") + PQerrorMessage(conn_));
+    return out;
+  }
+
+  // Every value by its column's type: integers converted, the rest copied.
+  void ReadCatalogue(const std::string& sql, int nameColumn, Digest& digest) {
+    Result result = Rows(sql.c_str());
+    const PGresult* r = result.get();
+    const int columns = PQnfields(r);
+    const int count = PQntuples(r);
+    char text[kNoteCapacity];
+    std::int32_t number = 0;
+    for (int i = 0; i < count; ++i) {
+      for (int c = 0; c < columns; ++c) {
+        if (PQgetisnull(r, i, c)) continue;
+        const Oid type = PQftype(r, c);
+        if (type == kInt2Oid || type == kInt4Oid) {
+          number = ParseInt32(Text(r, i, c));
+        } else if (type == kOidOid) {
+          number = static_cast<std::int32_t>(ParseInt64(Text(r, i, c)));
+        } else {
+          CopyText(text, sizeof text, Text(r, i, c));
+        }
+        Consume(text);
+        Consume(&number);
+      }
+      digest.AddText(Text(r, i, nameColumn));
+    }
+  }
+
+  PGconn* conn_;
+};
+
+}  // namespace
+
+std::unique_ptr<Client> ConnectLibpq() {
+  return std::make_unique<LibpqClient>();
+}
+
+}  // namespace bwk::bench

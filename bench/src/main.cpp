@@ -1,0 +1,53 @@
+// The bench program. Without a command it runs the Google Benchmark suite
+// (its --benchmark_* flags apply); bench/run drives everything.
+//
+//   bwk_bench [--benchmark_...]      time every workload with every client
+//   bwk_bench check                  cross-check the three clients' values
+//   bwk_bench peak-memory MODE       peak resident size of one bulk read
+//   bwk_bench read-once MODE ROWS    one read of ROWS rows (for callgrind)
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "bench/src/benchmarks.h"
+#include "bench/src/one_shot.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: bwk_bench [--benchmark_...] | check | peak-memory MODE | "
+               "read-once MODE ROWS\n");
+  return 2;
+}
+
+int RunCommand(int argc, char** argv) {
+  using namespace bwk::bench;
+  const std::string_view command = argv[1];
+  if (command == "check" && argc == 2) return CheckClients();
+  if (command == "peak-memory" && argc == 3) return PeakMemory(ModeNamed(argv[2]));
+  if (command == "read-once" && argc == 4) return ReadOnce(ModeNamed(argv[2]), std::stol(argv[3]));
+  return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && argv[1][0] != '-') {
+    try {
+      return RunCommand(argc, argv);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "bench: %s\n", e.what());
+      return 1;
+    }
+  }
+  bwk::bench::RegisterBenchmarks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

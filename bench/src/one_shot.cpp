@@ -1,0 +1,74 @@
+#include "bench/src/one_shot.h"
+
+#include <sys/resource.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "bench/src/settings.h"
+#include "bench/src/workloads.h"
+
+namespace bwk::bench {
+namespace {
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int CheckClients() {
+  const long rows = CurrentSettings().rows;
+  bool agree = true;
+  for (Workload workload : kWorkloads) {
+    Digest reference;
+    for (Mode mode : kModes) {
+      Digest digest;
+      auto client = Connect(mode);
+      Warm(*client);
+      RunWorkload(workload, *client, rows, digest);
+      if (mode == Mode::kLibpq) reference = digest;
+      const bool countOk = digest.Count() == ExpectedCount(workload, rows);
+      const bool same = digest.Value() == reference.Value() && digest.Count() == reference.Count();
+      std::printf("check %-8.*s %-7.*s %10" PRIu64 " read, digest %016" PRIx64 " %s\n",
+                  static_cast<int>(WorkloadName(workload).size()), WorkloadName(workload).data(),
+                  static_cast<int>(ModeName(mode).size()), ModeName(mode).data(), digest.Count(),
+                  digest.Value(),
+                  !countOk ? "WRONG COUNT"
+                  : same   ? "ok"
+                           : "DIFFERS FROM LIBPQ");
+      agree = agree && countOk && same;
+    }
+  }
+  return agree ? 0 : 1;
+}
+
+int PeakMemory(Mode mode) {
+  auto client = Connect(mode);
+  Warm(*client);
+  const long connected = PeakResidentKilobytes();
+  Digest digest;
+  client->ReadRows(kBulkQuery, digest);
+  if (digest.Count() != ExpectedCount(Workload::kBulk, CurrentSettings().rows)) {
+    std::fprintf(stderr, "bench: %s read %" PRIu64 " rows\n", std::string(ModeName(mode)).c_str(),
+                 digest.Count());
+    return 1;
+  }
+  std::printf("%s %ld %ld\n", std::string(ModeName(mode)).c_str(), connected,
+              PeakResidentKilobytes());
+  return 0;
+}
+
+int ReadOnce(Mode mode, long rows) {
+  auto client = Connect(mode);
+  Warm(*client);
+  Digest digest;
+  const std::string sql = "select * from t where id <= " + std::to_string(rows);
+  client->ReadRows(sql.c_str(), digest);
+  return digest.Count() == static_cast<std::uint64_t>(rows) ? 0 : 1;
+}
+
+}  // namespace bwk::bench

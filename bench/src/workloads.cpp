@@ -1,0 +1,78 @@
+#include "bench/src/workloads.h"
+
+#include <cstdio>
+
+namespace bwk::bench {
+namespace {
+
+// Tables matching kTablePattern, and the columns of the bench table.
+constexpr std::uint64_t kTablesPerCall = 1;
+constexpr std::uint64_t kColumnsPerCall = kColumnCount;
+
+// A stride prime to any table size used keeps consecutive keys apart.
+constexpr long kKeyStride = 7919;
+
+}  // namespace
+
+std::string_view WorkloadName(Workload workload) {
+  switch (workload) {
+    case Workload::kBulk:
+      return "bulk";
+    case Workload::kPoint:
+      return "point";
+    case Workload::kTables:
+      return "tables";
+    case Workload::kColumns:
+      return "columns";
+  }
+  return "?";
+}
+
+std::uint64_t ExpectedCount(Workload workload, long tableRows) {
+  switch (workload) {
+    case Workload::kBulk:
+      return static_cast<std::uint64_t>(tableRows);
+    case Workload::kPoint:
+      return kPointQueries;
+    case Workload::kTables:
+      return kCatalogueCalls * kTablesPerCall;
+    case Workload::kColumns:
+      return kCatalogueCalls * kColumnsPerCall;
+  }
+  return 0;
+}
+
+void PointQueries(Client& client, int count, long tableRows, Digest& digest) {
+  char sql[64];
+  for (int i = 0; i < count; ++i) {
+    const long key = (i * kKeyStride) % tableRows + 1;
+    std::snprintf(sql, sizeof sql, "select * from t where id = %ld", key);
+    client.ReadRows(sql, digest);
+  }
+}
+
+void RunWorkload(Workload workload, Client& client, long tableRows, Digest& digest) {
+  switch (workload) {
+    case Workload::kBulk:
+      client.ReadRows(kBulkQuery, digest);
+      break;
+    case Workload::kPoint:
+      PointQueries(client, kPointQueries, tableRows, digest);
+      break;
+    case Workload::kTables:
+      for (int i = 0; i < kCatalogueCalls; ++i) client.ListTables(kTablePattern, digest);
+      break;
+    case Workload::kColumns:
+      for (int i = 0; i < kCatalogueCalls; ++i) client.ListColumns(kTablePattern, digest);
+      break;
+  }
+}
+
+void Warm(Client& client) {
+  Digest ignored;
+  client.ReadRows("select * from t where id = 1", ignored);
+  client.ListTables(kTablePattern, ignored);
+  client.ListColumns(kTablePattern, ignored);
+}
+
+}  // namespace bwk::bench

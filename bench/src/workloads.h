@@ -1,0 +1,44 @@
+// The four things the benchmarks time, the same for every client: one bulk
+// read of the whole table, point queries by key, and catalogue listings.
+#ifndef BWK_BENCH_WORKLOADS_H
+#define BWK_BENCH_WORKLOADS_H
+
+#include <cstdint>
+#include <string_view>
+
+#include "bench/src/client.h"
+#include "bench/src/row.h"
+
+namespace bwk::bench {
+
+inline constexpr const char* kBulkQuery = "select * from t";
+inline constexpr const char* kTablePattern = "t";
+inline constexpr int kPointQueries = 10000;
+inline constexpr int kCatalogueCalls = 1000;
+
+enum class Workload { kBulk, kPoint, kTables, kColumns };
+inline constexpr Workload kWorkloads[] = {Workload::kBulk, Workload::kPoint, Workload::kTables,
+                                          Workload::kColumns};
+
+// "bulk", "point", "tables" or "columns".
+std::string_view WorkloadName(Workload workload);
+
+// What one run of the workload reads (rows of the table, or names from the
+// catalogue), given the rows the table holds.
+std::uint64_t ExpectedCount(Workload workload, long tableRows);
+
+// One run: the bulk read, kPointQueries point queries over keys spread over
+// the table, or kCatalogueCalls listings.
+void RunWorkload(Workload workload, Client& client, long tableRows, Digest& digest);
+
+// `count` point queries `select * from t where id = k` on keys spread over
+// the table's rows 1 to `tableRows`.
+void PointQueries(Client& client, int count, long tableRows, Digest& digest);
+
+// What the timed runs must not pay for: the first query and the first
+// catalogue requests of a connection, which fill its caches.
+void Warm(Client& client);
+
+}  // namespace bwk::bench
+
+#endif  // BWK_BENCH_WORKLOADS_H

@@ -11,6 +11,7 @@
 namespace bwk::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -52,9 +53,6 @@ TEST(GetIndices, ListEachIndexsKeyColumnsInKeyOrder) {
         "meta_serial_name_i name 2 1 meta_serial_pkey"}},
       {"meta_serial", 4, {"meta_serial_pkey id 1 6 meta_serial_pkey"}},
       {"meta_mixed", 0, {"meta_mixed_i lowercol 2 1 NULL"}},
-      {"meta_part",
-       0,
-       {"meta_part_pkey id 1 6 meta_part_pkey", "meta_part_pkey at 2 6 meta_part_pkey"}},
       {"meta'quote", 0, {"meta'quote_pkey it's 1 6 meta'quote_pkey"}},
       {"meta\\\\slash", 0, {"meta_slash_i x 1 1 NULL"}},
       {"", 0, {}},
@@ -63,6 +61,16 @@ TEST(GetIndices, ListEachIndexsKeyColumnsInKeyOrder) {
     SCOPED_TRACE(std::string("table ") + c.table + " mask " + std::to_string(c.mask));
     EXPECT_THAT(Keys(Indices(meta.get(), c.table, c.mask)), ElementsAreArray(c.expected));
   }
+}
+
+TEST(GetIndices, PartitionedTablesListTheirKeys) {
+  auto conn = ConnectMeta();
+  auto meta = MetaDataOf(conn.get());
+  const int major = ServerMajor(meta.get());
+  if (major < 11) GTEST_SKIP() << "server " << major << " has no keys on partitioned tables";
+  EXPECT_THAT(
+      Keys(Indices(meta.get(), "meta_part", 0)),
+      ElementsAre("meta_part_pkey id 1 6 meta_part_pkey", "meta_part_pkey at 2 6 meta_part_pkey"));
 }
 
 TEST(GetIndices, RowsCarryTheIndexAndItsTable) {
@@ -90,14 +98,16 @@ TEST(GetIndices, RowsCarryTheIndexAndItsTable) {
                  {"FILTER", ""}}));
 }
 
-TEST(GetIndices, NullPatternLeavesOutPgIndexes) {
+TEST(GetIndices, NullPatternListsEveryIndexButPgOnes) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
-  const auto rows = Indices(meta.get(), nullptr, 0);
-  EXPECT_GE(rows.size(), 12u);
-  for (const auto& name : Column(rows, "INDEX_NAME")) {
-    EXPECT_NE(name.rfind("pg_", 0), 0u) << name;
+  const auto names = Column(Indices(meta.get(), nullptr, 0), "INDEX_NAME");
+  for (const char* index :
+       {"meta_serial_pkey", "meta_serial_name_i", "meta_serial_expr_i", "meta_ident_pkey",
+        "meta_ident_flag_u", "meta_mixed_i", "meta'quote_pkey", "meta_slash_i"}) {
+    EXPECT_THAT(names, Contains(index));
   }
+  for (const auto& name : names) EXPECT_NE(name.rfind("pg_", 0), 0u) << name;
 }
 
 }  // namespace

@@ -14,32 +14,38 @@ namespace {
 
 // Tables with serial, identity, not-null and default columns, a composite
 // primary key, a unique and a plain index (the unique one keyed out of
-// column order, with an included column, and one on an expression), a view,
-// a table with an index but no primary key, a partitioned table with a partition, a materialized
-// view, a function, a user-defined type, a mixed-case column, and names that hold a quote and a
-// backslash.
-constexpr const char* kSchema[] = {
-    "create table meta_serial (id serial primary key, name varchar(20) not null default 'x', "
-    "price numeric(10,2), code char(3), cash money, note text)",
-    "create index meta_serial_name_i on meta_serial (name)",
-    "create index meta_serial_expr_i on meta_serial (lower(note), price)",
-    "create table meta_ident (id int generated always as identity, k1 int not null, k2 int not "
-    "null, flag boolean default true, primary key (k1, k2))",
-    "create unique index meta_ident_flag_u on meta_ident (flag, k2) include (id)",
-    "create view meta_view as select id, name from meta_serial",
-    "create table meta_part (id int not null, at date not null, primary key (id, at)) "
-    "partition by range (at)",
-    "create table meta_part_2024 partition of meta_part for values from ('2024-01-01') to "
-    "('2025-01-01')",
-    "create materialized view meta_mview as select id from meta_serial",
-    "create function meta_add(a int, b int) returns int language sql as 'select a + b'",
-    "create type meta_mood as enum ('sad', 'ok')",
-    "create table meta_mixed (\"MixedCol\" int, lowercol int)",
-    "create index meta_mixed_i on meta_mixed (lowercol)",
-    "create table \"meta'quote\" (\"it's\" int primary key)",
-    "create table \"meta\\slash\" (x int)",
-    "create index meta_slash_i on \"meta\\slash\" (x)",
-};
+// column order, with an included column, and one on an expression), a table
+// with an index but no primary key, a view, a partitioned table with a
+// partition, a materialized view, a function, a user-defined type, a
+// mixed-case column, and names that hold a quote and a backslash. Included
+// index columns and keys on partitioned tables came with release 11; on 10
+// the schema goes without them.
+std::vector<std::string> Schema(int serverVersion) {
+  const bool release11 = serverVersion >= 110000;
+  return {
+      "create table meta_serial (id serial primary key, name varchar(20) not null default 'x', "
+      "price numeric(10,2), code char(3), cash money, note text)",
+      "create index meta_serial_name_i on meta_serial (name)",
+      "create index meta_serial_expr_i on meta_serial (lower(note), price)",
+      "create table meta_ident (id int generated always as identity, k1 int not null, k2 int not "
+      "null, flag boolean default true, primary key (k1, k2))",
+      std::string("create unique index meta_ident_flag_u on meta_ident (flag, k2)") +
+          (release11 ? " include (id)" : ""),
+      "create view meta_view as select id, name from meta_serial",
+      std::string("create table meta_part (id int not null, at date not null") +
+          (release11 ? ", primary key (id, at)" : "") + ") partition by range (at)",
+      "create table meta_part_2024 partition of meta_part for values from ('2024-01-01') to "
+      "('2025-01-01')",
+      "create materialized view meta_mview as select id from meta_serial",
+      "create function meta_add(a int, b int) returns int language sql as 'select a + b'",
+      "create type meta_mood as enum ('sad', 'ok')",
+      "create table meta_mixed (\"MixedCol\" int, lowercol int)",
+      "create index meta_mixed_i on meta_mixed (lowercol)",
+      "create table \"meta'quote\" (\"it's\" int primary key)",
+      "create table \"meta\\slash\" (x int)",
+      "create index meta_slash_i on \"meta\\slash\" (x)",
+  };
+}
 
 std::string Capitals(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -102,7 +108,7 @@ void EnsureMetaDatabase(const std::string& database) {
   SideRun(admin.get(), "create database " + building);
   {
     PgConn conn = SideConnect(building);
-    for (const char* sql : kSchema) SideRun(conn.get(), sql);
+    for (const auto& sql : Schema(PQserverVersion(conn.get()))) SideRun(conn.get(), sql);
   }
   SideRun(admin.get(),
           "alter database " + building + " rename to " + Identifier(admin.get(), database));

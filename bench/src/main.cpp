@@ -5,6 +5,7 @@
 //   bwk_bench check                  cross-check the three clients' values
 //   bwk_bench peak-memory MODE       peak resident size of one bulk read
 //   bwk_bench read-once MODE ROWS    one read of ROWS rows (for callgrind)
+//   bwk_bench point-queries MODE N   N point queries (for callgrind)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,7 +21,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: bwk_bench [--benchmark_...] | check | peak-memory MODE | "
-               "read-once MODE ROWS\n");
+               "read-once MODE ROWS | point-queries MODE N\n");
   return 2;
 }
 
@@ -30,6 +31,9 @@ int RunCommand(int argc, char** argv) {
   if (command == "check" && argc == 2) return CheckClients();
   if (command == "peak-memory" && argc == 3) return PeakMemory(ModeNamed(argv[2]));
   if (command == "read-once" && argc == 4) return ReadOnce(ModeNamed(argv[2]), std::stol(argv[3]));
+  if (command == "point-queries" && argc == 4) {
+    return PointQueriesOnce(ModeNamed(argv[2]), std::stoi(argv[3]));
+  }
   return Usage();
 }
 

@@ -71,4 +71,12 @@ int ReadOnce(Mode mode, long rows) {
   return digest.Count() == static_cast<std::uint64_t>(rows) ? 0 : 1;
 }
 
+int PointQueriesOnce(Mode mode, int count) {
+  auto client = Connect(mode);
+  Warm(*client);
+  Digest digest;
+  PointQueries(*client, count, CurrentSettings().rows, digest);
+  return digest.Count() == static_cast<std::uint64_t>(count) ? 0 : 1;
+}
+
 }  // namespace bwk::bench

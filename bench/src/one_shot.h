@@ -21,6 +21,9 @@ int PeakMemory(Mode mode);
 // Connects, warms up and reads the rows with id <= `rows` once.
 int ReadOnce(Mode mode, long rows);
 
+// Connects, warms up and runs `count` point queries.
+int PointQueriesOnce(Mode mode, int count);
+
 }  // namespace bwk::bench
 
 #endif  // BWK_BENCH_ONE_SHOT_H

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Instructions per unit of work, per client and per library, counted with
+# callgrind in the benchmark process (the server's work is not in it): per
+# row of a bulk read, and per point query. Each client runs the work twice
+# in separate processes, at a low and a high count; the difference divided
+# by the difference in counts leaves out what a run costs once (loading,
+# connecting, warming up).
+#
+#   bench/instructions.sh BWK_BENCH ROWS POINT_QUERIES OUT_DIR
+#
+# Reads ROWS/2 and ROWS rows, and runs POINT_QUERIES/2 and POINT_QUERIES
+# point queries. Prints one line per work and client: work (bulk or point),
+# mode, then instructions per unit in the driver's library, libpq, the C and
+# C++ runtime, the ODBC libraries, the host program itself, and the total
+# over every library (the dynamic loader and the like included).
+set -euo pipefail
+
+bench=$1 rows=$2 queries=$3 out=$4
+mkdir -p "$out"
+
+# Total Ir per library group of one callgrind profile, as "group count" lines.
+per_library() {
+  callgrind_annotate --inclusive=no --threshold=100 "$1" |
+    awk '
+      /\[.*\]$/ {
+        ir = $1; gsub(",", "", ir)
+        object = $NF
+        group = "other"
+        if (object ~ /libdbexpbwk/) group = "driver"
+        else if (object ~ /libpq\.so/) group = "libpq"
+        else if (object ~ /libc\.so|libstdc\+\+|libm\.so|libgcc/) group = "runtime"
+        else if (object ~ /odbc/) group = "odbc"
+        else if (object ~ /bwk_bench/) group = "host"
+        sum[group] += ir
+      }
+      END { for (g in sum) print g, sum[g] }'
+}
+
+# Profiles one run: COMMAND MODE COUNT.
+profile() {
+  local file=$out/callgrind.$1.$2.$3
+  valgrind --tool=callgrind --callgrind-out-file="$file" "$bench" "$1" "$2" "$3" \
+    >/dev/null 2>"$file.log" || {
+    cat "$file.log" >&2
+    echo "instructions: callgrind run of $*" failed >&2
+    exit 1
+  }
+  per_library "$file" >"$file.sum"
+}
+
+# One output line: WORK COMMAND MODE HIGH_COUNT.
+per_unit() {
+  local work=$1 command=$2 mode=$3 high=$4 low=$(($4 / 2))
+  profile "$command" "$mode" "$low"
+  profile "$command" "$mode" "$high"
+  awk -v label="$work $mode" -v units=$((high - low)) '
+    FNR == NR { low[$1] = $2; next }
+    { high[$1] = $2 }
+    END {
+      split("driver libpq runtime odbc host", groups, " ")
+      line = label
+      for (i = 1; i <= 5; i++) {
+        g = groups[i]; n = (high[g] - low[g]) / units
+        line = line sprintf(" %.0f", n < 0 ? 0 : n)
+      }
+      for (g in high) total += (high[g] - low[g]) / units
+      print line sprintf(" %.0f", total)
+    }' "$out/callgrind.$command.$mode.$low.sum" "$out/callgrind.$command.$mode.$high.sum"
+}
+
+for mode in libpq driver odbc; do
+  per_unit bulk read-once "$mode" "$rows"
+  per_unit point point-queries "$mode" "$queries"
+done

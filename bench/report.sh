@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Turns one bench run into the tables of figures and ratios (Markdown, also
+# printed) and the chart of ratios.
+#
+#   bench/report.sh TIMINGS_JSON MEMORY_TXT INSTRUCTIONS_TXT RESULTS_DIR
+#
+# TIMINGS_JSON is Google Benchmark's JSON output with median aggregates;
+# MEMORY_TXT holds "mode connected_kb peak_kb" lines (bwk_bench peak-memory);
+# INSTRUCTIONS_TXT the lines of bench/instructions.sh. Writes
+# RESULTS_DIR/table.md and RESULTS_DIR/ratios.png. Needs BWK_BENCH_ROWS,
+# BWK_BENCH_REPETITIONS, BWK_BENCH_CALLGRIND_ROWS and
+# BWK_BENCH_CALLGRIND_QUERIES in the environment.
+set -euo pipefail
+
+timings=$1 memory=$2 instructions=$3 results=$4
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$results"
+
+# "workload mode real_ms cpu_ms" for every median.
+medians() {
+  jq -r '.benchmarks[] | select(.aggregate_name == "median")
+         | [(.run_name | split("/") | .[0] + " " + .[1]), .real_time, .cpu_time] | @tsv' "$1"
+}
+
+# The tables, from the medians, the memory and the instruction lines.
+tables() {
+  awk -v rows="$BWK_BENCH_ROWS" -v reps="$BWK_BENCH_REPETITIONS" \
+    -v cgrows="$BWK_BENCH_CALLGRIND_ROWS" -v cgqueries="$BWK_BENCH_CALLGRIND_QUERIES" \
+    -v date="$(date -u '+%Y-%m-%d %H:%M UTC')" \
+    -v load="$(cut -d' ' -f1-3 /proc/loadavg)" -v ratios="$results/ratios.dat" '
+    function grouped(n,   s) {
+      s = sprintf("%d", n)
+      while (s ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9]($|,)/, ",&", s)
+      return s
+    }
+    function ms(x) { return x >= 100 ? sprintf("%d ms", x + 0.5) : sprintf("%.3g ms", x) }
+    function mb(kb) { return sprintf("%.0f MB", kb / 1024) }
+    function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "–" }
+    FILENAME == ARGV[1] { real[$1, $2] = $3; cpu[$1, $2] = $4; next }
+    FILENAME == ARGV[2] { connected[$1] = $2; peak[$1] = $3; next }
+    { ins[$1, $2] = $0 }
+    END {
+      label["bulk"] = "Bulk read, " grouped(rows) " rows × 8 columns"
+      label["point"] = "10,000 point queries"
+      label["tables"] = "1,000 getTables / SQLTables"
+      label["columns"] = "1,000 getColumns / SQLColumns"
+      chart["bulk"] = "bulk read"; chart["point"] = "point queries"
+      chart["tables"] = "getTables"; chart["columns"] = "getColumns"
+      limit["bulk"] = 1.10; limit["point"] = 1.15
+      split("bulk point tables columns", workloads, " ")
+
+      printf "Run of %s: %s rows, median of %d repetitions, on a shared 2-core machine\n", \
+        date, grouped(rows), reps
+      printf "(load average %s when the report was written: other jobs were running).\n\n", load
+      print "| Workload | libpq | driver | psqlODBC | driver / libpq | ODBC / libpq | Target | Met |"
+      print "|---|---:|---:|---:|---:|---:|---|---|"
+      printf "" > ratios
+      for (i = 1; i <= 4; i++) {
+        w = workloads[i]; l = real[w, "libpq"]; d = real[w, "driver"]; o = real[w, "odbc"]
+        target = "–"; met = "–"
+        if (w in limit) {
+          target = sprintf("≤ %.2f × libpq, < ODBC", limit[w])
+          met = (d <= limit[w] * l && d < o) ? "yes" : "**no**"
+        }
+        printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", label[w], ms(l), ms(d), ms(o), \
+          ratio(d, l), ratio(o, l), target, met
+        printf "\"%s\" %s %s\n", chart[w], ratio(d, l), ratio(o, l) >> ratios
+      }
+      printf "| Peak memory of the bulk read | %s | %s | %s | %s | %s | one copy per row | %s |\n", \
+        mb(peak["libpq"]), mb(peak["driver"]), mb(peak["odbc"]), \
+        ratio(peak["driver"], peak["libpq"]), ratio(peak["odbc"], peak["libpq"]), \
+        (peak["driver"] - connected["driver"] <= 2 * (peak["libpq"] - connected["libpq"])) ? \
+          "yes" : "**no**"
+      printf "\"peak memory\" %s %s\n", ratio(peak["driver"], peak["libpq"]), \
+        ratio(peak["odbc"], peak["libpq"]) >> ratios
+
+      print "\nClient CPU time, median (the benchmark process only; the server'"'"'s work is not in it):\n"
+      print "| Workload | libpq | driver | psqlODBC | driver / libpq | ODBC / libpq |"
+      print "|---|---:|---:|---:|---:|---:|"
+      for (i = 1; i <= 4; i++) {
+        w = workloads[i]
+        printf "| %s | %s | %s | %s | %s | %s |\n", label[w], ms(cpu[w, "libpq"]), \
+          ms(cpu[w, "driver"]), ms(cpu[w, "odbc"]), ratio(cpu[w, "driver"], cpu[w, "libpq"]), \
+          ratio(cpu[w, "odbc"], cpu[w, "libpq"])
+      }
+
+      print "\nMemory of the bulk read (peak resident size of a process that reads the table once):\n"
+      print "| Client | after connecting | peak | held by the read |"
+      print "|---|---:|---:|---:|"
+      split("libpq driver odbc", modes, " ")
+      for (i = 1; i <= 3; i++) {
+        m = modes[i]
+        printf "| %s | %s | %s | %s |\n", m, mb(connected[m]), mb(peak[m]), mb(peak[m] - connected[m])
+      }
+
+      printf "\nInstructions in the benchmark process (callgrind), per row of a bulk read (%d rows\n", cgrows
+      printf "less %d rows) and per point query (%d queries less %d), so one-time costs drop out:\n\n", \
+        cgrows / 2, cgqueries, cgqueries / 2
+      print "| Work | Client | libdbexpbwk.so | libpq | C/C++ runtime | ODBC libraries | host program | total |"
+      print "|---|---|---:|---:|---:|---:|---:|---:|"
+      split("bulk point", works, " ")
+      for (j = 1; j <= 2; j++) {
+        for (i = 1; i <= 3; i++) {
+          split(ins[works[j], modes[i]], f, " ")
+          printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", (j == 1 ? "per row" : "per query"), \
+            f[2], grouped(f[3]), grouped(f[4]), grouped(f[5]), grouped(f[6]), grouped(f[7]), \
+            grouped(f[8])
+        }
+      }
+    }' <(medians "$timings") "$memory" "$instructions"
+}
+
+tables | tee "$results/table.md"
+gnuplot -e "data='$results/ratios.dat'; output='$results/ratios.png'" "$here/ratios.gp"
+rm -f "$results/ratios.dat"
+echo
+echo "Chart: $results/ratios.png"

@@ -209,5 +209,27 @@ TEST(MetaDataRequests, AServerErrorIsReportedAndClearedByTheNextSuccess) {
   EXPECT_EQ(length, 0);
 }
 
+// Bytes that are not UTF-8, the connection's encoding: the client library
+// refuses a character cut short, and the library or the server refuses bytes
+// that start none; the request fails with the reason.
+TEST(MetaDataRequests, ATextOutsideTheEncodingFails) {
+  auto conn = ConnectMeta();
+  auto meta = MetaDataOf(conn.get());
+  const std::pair<const char*, const char*> cases[] = {
+      {"meta\xC3", "incomplete multibyte character"},
+      {"\xFF\xFE"
+       "meta",
+       ""},
+  };
+  for (const auto& [pattern, reason] : cases) {
+    Held<ISQLCursor> cursor;
+    EXPECT_EQ(meta->getProcedures(pattern, 0, cursor.Out()), SQL_ERROR);
+    EXPECT_FALSE(cursor);
+    EXPECT_THAT(ErrorText(meta.get()), ::testing::HasSubstr(reason));
+    EXPECT_NE(ErrorText(meta.get()), "");
+  }
+  EXPECT_FALSE(Tables(meta.get(), "meta%", 0).empty());
+}
+
 }  // namespace
 }  // namespace bwk::test

@@ -12,7 +12,8 @@
 # point queries. Prints one line per work and client: work (bulk or point),
 # mode, then instructions per unit in the driver's library, libpq, the C and
 # C++ runtime, the ODBC libraries, the host program itself, and the total
-# over every library (the dynamic loader and the like included).
+# over every library (the dynamic loader and the like included). Then, for
+# the driver, one line per interface method: "method WORK COUNT NAME".
 set -euo pipefail
 
 bench=$1 rows=$2 queries=$3 out=$4
@@ -71,4 +72,24 @@ per_unit() {
 for mode in libpq driver odbc; do
   per_unit bulk read-once "$mode" "$rows"
   per_unit point point-queries "$mode" "$queries"
+done
+
+# Where the driver's share goes: instructions per unit of each interface
+# method the host called, everything it calls included (libpq's PQexec
+# inside executeImmediate too). Lines: "method WORK COUNT NAME".
+interface_methods() {
+  local method='bwk::(TBWK[A-Za-z]+|RefCounted<[A-Za-z]+>)::([a-z_][A-Za-z]*)\('
+  callgrind_annotate --inclusive=yes --threshold=100 "$1" |
+    sed -nE "s/^ *([0-9,]+) \\( *[0-9.]+%\\) +[^ ]*$method.*libdbexpbwk.*\$/\\1 \\3/p" |
+    awk '{ gsub(",", "", $1); sum[$2] += $1 } END { for (m in sum) print m, sum[m] }'
+}
+
+for work in bulk point; do
+  command=read-once count=$rows
+  [[ $work == point ]] && command=point-queries count=$queries
+  low=$out/callgrind.$command.driver.$((count / 2)) high=$out/callgrind.$command.driver.$count
+  awk -v work="$work" -v units=$((count - count / 2)) '
+    FNR == NR { low[$1] = $2; next }
+    { n = ($2 - low[$1]) / units; if (n >= 1) printf "method %s %.0f %s\n", work, n, $1 }' \
+    <(interface_methods "$low") <(interface_methods "$high") | sort -k3,3nr
 done

@@ -38,6 +38,11 @@ tables() {
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "–" }
     FILENAME == ARGV[1] { real[$1, $2] = $3; cpu[$1, $2] = $4; next }
     FILENAME == ARGV[2] { connected[$1] = $2; peak[$1] = $3; next }
+    $1 == "method" {
+      if (!($4 in seen)) { seen[$4] = 1; methods[++nmethods] = $4 }
+      method[$2, $4] = $3
+      next
+    }
     { ins[$1, $2] = $0 }
     END {
       label["bulk"] = "Bulk read, " grouped(rows) " rows × 8 columns"
@@ -106,6 +111,15 @@ tables() {
             f[2], grouped(f[3]), grouped(f[4]), grouped(f[5]), grouped(f[6]), grouped(f[7]), \
             grouped(f[8])
         }
+      }
+
+      print "\nThe driver'"'"'s instructions by interface method the host called, everything each calls"
+      print "included (libpq'"'"'s PQexec inside executeImmediate too):\n"
+      print "| Method | per row of the bulk read | per point query |"
+      print "|---|---:|---:|"
+      for (i = 1; i <= nmethods; i++) {
+        m = methods[i]
+        printf "| %s | %s | %s |\n", m, grouped(method["bulk", m]), grouped(method["point", m])
       }
     }' <(medians "$timings") "$memory" "$instructions"
 }

@@ -1,0 +1,257 @@
+// The server going away under a connected host: the backend terminated,
+// idle or in the middle of a query, a large object or a transaction; the
+// statement timeout hit; the whole server stopped with a fast and with an
+// immediate shutdown. Each test runs against a throwaway cluster of its own,
+// which it may stop and start again without disturbing the other tests. The
+// driver must return an error carrying the client library's reason, report
+// nothing as done that was not, and work again after disconnect and connect.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "tests/support/cursor_reader.h"
+#include "tests/support/host.h"
+
+namespace bwk::test {
+namespace {
+
+using ::testing::AnyOf;
+using ::testing::HasSubstr;
+
+namespace fs = std::filesystem;
+
+// The driver's text when the connection broke under a statement: the client
+// library says why, in one of these words.
+const auto kLostReason =
+    AnyOf(HasSubstr("terminating connection"), HasSubstr("server closed the connection"),
+          HasSubstr("no connection to the server"), HasSubstr("connection to server"),
+          HasSubstr("SSL SYSCALL"));
+
+fs::path ClusterScript() {
+  return fs::path(__FILE__).parent_path().parent_path() / "support" / "pgcluster.sh";
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void Run(const std::string& command) {
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+// A cluster of the test's own, started in a scratch directory and removed
+// when the object goes.
+class OwnCluster {
+ public:
+  OwnCluster() {
+    char pattern[] = "/tmp/bwklost.XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    Run(Quoted(ClusterScript()) + " start " + Quoted(dir_) + " >/dev/null");
+    std::ifstream env(dir_ + "/env");
+    for (std::string line; std::getline(env, line);) {
+      auto eq = line.find("='");
+      if (eq != std::string::npos)
+        settings_[line.substr(0, eq)] = line.substr(eq + 2, line.size() - eq - 3);
+    }
+  }
+  ~OwnCluster() {
+    std::system((Quoted(ClusterScript()) + " stop " + Quoted(dir_) + " >/dev/null 2>&1").c_str());
+    fs::remove_all(dir_);
+  }
+  OwnCluster(const OwnCluster&) = delete;
+  OwnCluster& operator=(const OwnCluster&) = delete;
+
+  std::string Setting(const std::string& key) const { return settings_.at(key); }
+  std::string ServerName() const {
+    return Setting("BWK_PGHOST") + ":" + Setting("BWK_PGPORT") + "/" + Setting("BWK_PGDATABASE");
+  }
+  Held<ISQLConnection> Connect() const {
+    auto conn = NewConnection();
+    Connect(conn.get());
+    return conn;
+  }
+  void Connect(ISQLConnection* conn) const {
+    SQLResult rc = conn->connect(ServerName().c_str(), Setting("BWK_PGSUPERUSER").c_str(), "");
+    if (rc != SQL_SUCCESS) throw std::runtime_error("connect: " + ErrorText(conn));
+  }
+
+  // pg_ctl as the account that owns the cluster.
+  void Ctl(const std::string& arguments) const {
+    std::string command = Quoted(Setting("BWK_PGBIN") + "/pg_ctl") + " -D " +
+                          Quoted(Setting("BWK_PGDATA")) + " -l " + Quoted(Setting("BWK_PGLOG")) +
+                          " -w " + arguments + " >/dev/null";
+    if (geteuid() == 0) command = "cd / && runuser -u bwktest -- " + command;
+    Run(command);
+  }
+
+  // Runs one statement past the driver, as the superuser; "" or the value of
+  // row 0, column 0.
+  std::string SideValue(const std::string& sql) const {
+    std::string info = "host=" + Setting("BWK_PGHOST") + " port=" + Setting("BWK_PGPORT") +
+                       " dbname=" + Setting("BWK_PGDATABASE") +
+                       " user=" + Setting("BWK_PGSUPERUSER");
+    PGconn* conn = PQconnectdb(info.c_str());
+    PGresult* result = PQexec(conn, sql.c_str());
+    std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
+                            ? PQgetvalue(result, 0, 0)
+                            : "";
+    PQclear(result);
+    PQfinish(conn);
+    return value;
+  }
+  void Terminate(const std::string& pid) const {
+    ASSERT_EQ(SideValue("select pg_terminate_backend(" + pid + ")"), "t");
+  }
+
+ private:
+  std::string dir_;
+  std::map<std::string, std::string> settings_;
+};
+
+// Runs a statement through a fresh command: the code and the error text.
+std::pair<SQLResult, std::string> TryExecute(ISQLConnection* conn, const std::string& sql) {
+  Held<ISQLCommand> command;
+  if (conn->getSQLCommand(command.Out()) != SQL_SUCCESS) return {SQL_ERROR, ErrorText(conn)};
+  Held<ISQLCursor> cursor;
+  SQLResult rc = command->executeImmediate(sql.c_str(), cursor.Out());
+  return {rc, rc == SQL_SUCCESS ? "" : ErrorText(command.get())};
+}
+
+void ExpectReconnects(const OwnCluster& cluster, ISQLConnection* conn) {
+  EXPECT_EQ(conn->disconnect(), SQL_SUCCESS);
+  ASSERT_NO_THROW(cluster.Connect(conn));
+  EXPECT_EQ(Scalar(conn, "select 'back'"), "back");
+}
+
+TEST(LostServer, TerminatedBackendFailsWithTheReasonAndReconnects) {
+  OwnCluster cluster;
+  auto conn = cluster.Connect();
+  cluster.Terminate(Scalar(conn.get(), "select pg_backend_pid()"));
+  auto [rc, text] = TryExecute(conn.get(), "select 1");
+  EXPECT_EQ(rc, SQL_ERROR);
+  EXPECT_THAT(text, kLostReason);
+  ExpectReconnects(cluster, conn.get());
+}
+
+TEST(LostServer, BackendTerminatedMidQueryEndsTheQueryWithAnError) {
+  OwnCluster cluster;
+  auto conn = cluster.Connect();
+  const std::string pid = Scalar(conn.get(), "select pg_backend_pid()");
+  std::thread killer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    cluster.Terminate(pid);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  auto [rc, text] = TryExecute(conn.get(), "select pg_sleep(30)");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  killer.join();
+  EXPECT_EQ(rc, SQL_ERROR);
+  EXPECT_THAT(text, kLostReason);
+  EXPECT_LT(waited, std::chrono::seconds(20));
+  ExpectReconnects(cluster, conn.get());
+}
+
+// A commit whose backend is gone is not reported as done, and the row it
+// would have kept is not there.
+TEST(LostServer, CommitAfterTheBackendDiedIsNotReportedAsDone) {
+  OwnCluster cluster;
+  auto conn = cluster.Connect();
+  Execute(conn.get(), "create table kept (a int)");
+  ASSERT_EQ(conn->beginTransaction(1), SQL_SUCCESS) << ErrorText(conn.get());
+  Execute(conn.get(), "insert into kept values (1)");
+  cluster.Terminate(Scalar(conn.get(), "select pg_backend_pid()"));
+  EXPECT_NE(conn->commit(1), SQL_SUCCESS);
+  EXPECT_THAT(ErrorText(conn.get()), kLostReason);
+  EXPECT_EQ(cluster.SideValue("select count(*) from kept"), "0");
+  ExpectReconnects(cluster, conn.get());
+  EXPECT_EQ(Scalar(conn.get(), "select count(*) from kept"), "0");
+}
+
+TEST(LostServer, StatementTimeoutFailsTheStatementAndKeepsTheConnection) {
+  OwnCluster cluster;
+  auto conn = cluster.Connect();
+  Execute(conn.get(), "set statement_timeout = 200");
+  auto [rc, text] = TryExecute(conn.get(), "select pg_sleep(10)");
+  EXPECT_EQ(rc, SQL_ERROR);
+  EXPECT_THAT(text, HasSubstr("canceling statement due to statement timeout"));
+  EXPECT_EQ(Scalar(conn.get(), "select 'same session'"), "same session");
+}
+
+// A large object whose backend is terminated between the size and the
+// read, and one terminated while the read is under way: either the read
+// fails with the reason, or every byte arrived.
+TEST(LostServer, LargeObjectReadFailsOrDeliversEveryByte) {
+  OwnCluster cluster;
+  constexpr std::uint32_t kSize = 32u << 20;
+  auto conn = cluster.Connect();
+  Execute(conn.get(), "create table blobs (b oid)");
+  Execute(conn.get(), "insert into blobs select lo_from_bytea(0, decode(repeat('ab', " +
+                          std::to_string(kSize / 2) + "), 'escape'))");
+  for (bool during : {false, true}) {
+    auto cursor = Query(conn.get(), "select b from blobs");
+    ASSERT_EQ(cursor->next(), SQL_SUCCESS);
+    std::uint32_t size = 0;
+    std::int32_t blank = 1;
+    ASSERT_EQ(cursor->getBlobSize(1, &size, &blank), SQL_SUCCESS) << ErrorText(cursor.get());
+    ASSERT_EQ(size, kSize);
+    const std::string pid = Scalar(conn.get(), "select pg_backend_pid()");
+    std::thread killer;
+    if (during) {
+      killer = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cluster.Terminate(pid);
+      });
+    } else {
+      cluster.Terminate(pid);
+    }
+    std::string data(size, '\0');
+    SQLResult rc = cursor->getBlob(1, data.data(), &blank, size);
+    if (killer.joinable()) killer.join();
+    if (rc == SQL_SUCCESS) {
+      EXPECT_TRUE(during) << "a read on a terminated backend reported success";
+      EXPECT_EQ(data.find_first_not_of("ab"), std::string::npos) << "success with missing bytes";
+    } else {
+      EXPECT_THAT(ErrorText(cursor.get()), kLostReason) << (during ? "during" : "before");
+    }
+    cursor.reset();
+    ExpectReconnects(cluster, conn.get());
+  }
+}
+
+TEST(LostServer, StoppedServerFailsAndTheConnectionComesBackAfterARestart) {
+  OwnCluster cluster;
+  auto conn = cluster.Connect();
+  for (const char* mode : {"fast", "immediate"}) {
+    cluster.Ctl(std::string("-m ") + mode + " stop");
+    auto [rc, text] = TryExecute(conn.get(), "select 1");
+    EXPECT_EQ(rc, SQL_ERROR) << mode;
+    EXPECT_THAT(text, kLostReason) << mode;
+    EXPECT_NE(TryExecute(conn.get(), "select 2").first, SQL_SUCCESS) << mode;
+
+    // While the server is down a reconnect fails with the library's reason.
+    EXPECT_EQ(conn->disconnect(), SQL_SUCCESS);
+    EXPECT_NE(
+        conn->connect(cluster.ServerName().c_str(), cluster.Setting("BWK_PGSUPERUSER").c_str(), ""),
+        SQL_SUCCESS);
+    EXPECT_THAT(ErrorText(conn.get()), HasSubstr("connection to server")) << mode;
+
+    cluster.Ctl("start");
+    ExpectReconnects(cluster, conn.get());
+  }
+}
+
+}  // namespace
+}  // namespace bwk::test

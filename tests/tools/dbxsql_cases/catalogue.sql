@@ -1,0 +1,21 @@
+-- args: --csv --continue-on-error
+-- filter: sed -E 's/^[0-9]+,//'
+-- The metadata interface: every listing with patterns and masks. The first
+-- column (oids) is cut, as it differs from run to run.
+CREATE TABLE parts (id serial PRIMARY KEY, name varchar(30) NOT NULL UNIQUE, weight numeric(6,2) DEFAULT 0);
+CREATE INDEX parts_weight_idx ON parts (weight);
+CREATE VIEW heavy_parts AS SELECT * FROM parts WHERE weight > 10;
+CREATE FUNCTION part_count() RETURNS bigint LANGUAGE sql AS $$ SELECT count(*) FROM parts $$;
+CREATE TYPE colour AS ENUM ('red', 'green');
+\dt %part%
+\dt %PART% view
+\dt %part% 1
+\dt %part% nonsense
+\d parts
+\d parts %e% default
+\d PARTS id
+\di parts
+\di parts primary,unique
+\df part%
+\df part% system
+\dT

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# dbxsql in scripted mode, as a user runs it, against the test cluster.
+#
+#   dbxsql_test.sh DBXSQL ENV_FILE
+#
+# Each dbxsql_cases/NAME.sql is fed to dbxsql on standard input, in a fresh
+# database, and everything dbxsql prints (standard output, then standard
+# error, then the exit status) is compared with dbxsql_cases/NAME.out. A case
+# may start with these lines:
+#   -- args: ARGS       more arguments for dbxsql (shell words)
+#   -- filter: COMMAND  a shell command the output goes through before the
+#                       comparison (it runs in the case's working directory)
+# The server's port and the length of a timing are replaced by PORT and N.
+# Set BWK_UPDATE_EXPECTED=1 to write the .out files instead of comparing.
+#
+# Then the checks that need the environment: passwords, and the throwaway
+# sample server.
+set -uo pipefail
+
+dbxsql=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cases=$here/dbxsql_cases
+
+# Variables of the environment override the env file, as in the other tests.
+declare -A given
+keys=(BWK_PGHOST BWK_PGPORT BWK_PGSUPERUSER BWK_PGPASSUSER BWK_PGPASSWORD)
+for key in "${keys[@]}"; do given[$key]=${!key-}; done
+# shellcheck disable=SC1090
+source "$2"
+for key in "${keys[@]}"; do [[ -z ${given[$key]} ]] || printf -v "$key" %s "${given[$key]}"; done
+
+readonly database=dbxsql_cases
+readonly address=$BWK_PGHOST:$BWK_PGPORT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+
+pass() { passed=$((passed + 1)); }
+fail() {
+  failed=$((failed + 1))
+  echo "FAILED: $*"
+}
+
+as_super() {
+  PGPASSWORD='' "$dbxsql" --server "$address/$1" --user "$BWK_PGSUPERUSER" "${@:2}"
+}
+
+fresh_database() {
+  as_super bwk_test -c "DROP DATABASE IF EXISTS $database" -c "CREATE DATABASE $database" \
+    >/dev/null 2>&1
+}
+
+# Runs dbxsql and prints what it printed and how it ended, made stable.
+run_dbxsql() {
+  local out err rc
+  out=$("$dbxsql" "$@" 2>"$work/stderr")
+  rc=$?
+  err=$(<"$work/stderr")
+  printf '%s\n--- stderr\n%s\n--- exit %d\n' "$out" "$err" "$rc" |
+    sed -e "s/$BWK_PGHOST:$BWK_PGPORT/HOST:PORT/g" -e 's/Time: [0-9.]* ms/Time: N ms/g'
+}
+
+run_case() {
+  local sql=$1 name args=() filter=cat actual dir
+  name=$(basename "$sql" .sql)
+  local line
+  while IFS= read -r line; do
+    case $line in
+      "-- args: "*) eval "args+=(${line#-- args: })" ;;
+      "-- filter: "*) filter=${line#-- filter: } ;;
+      *) break ;;
+    esac
+  done <"$sql"
+  fresh_database || {
+    fail "$name: cannot make the database"
+    return
+  }
+  dir=$work/$name
+  mkdir -p "$dir"
+  actual=$(cd "$dir" && run_dbxsql --server "$address/$database" --user "$BWK_PGSUPERUSER" \
+    "${args[@]}" <"$sql" | (cd "$dir" && eval "$filter"))
+  if [[ ${BWK_UPDATE_EXPECTED:-} == 1 ]]; then
+    printf '%s\n' "$actual" >"$cases/$name.out"
+    pass
+  elif diff -u "$cases/$name.out" <(printf '%s\n' "$actual") >"$work/diff"; then
+    pass
+  else
+    fail "$name"
+    cat "$work/diff"
+  fi
+}
+
+# expect NAME CONDITION-TEXT COMMAND...: the command must succeed.
+expect() {
+  local name=$1
+  shift
+  if "$@"; then pass; else fail "$name"; fi
+}
+
+for sql in "$cases"/*.sql; do run_case "$sql"; done
+
+# Passwords: from PGPASSWORD, never echoed; a wrong one ends the session with
+# the driver's message and exit status 2, and appears in no output.
+out=$(PGPASSWORD=$BWK_PGPASSWORD "$dbxsql" --server "$address/bwk_test" --user "$BWK_PGPASSUSER" \
+  -c "select current_user" </dev/null 2>&1)
+expect "right password connects" test "$out" = " current_user
+--------------
+ $BWK_PGPASSUSER
+(1 row)"
+expect "right password is not shown" test "${out/$BWK_PGPASSWORD/}" = "$out"
+
+wrong=Wrong-$BWK_PGPASSWORD
+out=$(PGPASSWORD=$wrong "$dbxsql" --server "$address/bwk_test" --user "$BWK_PGPASSUSER" \
+  -c "select 1" </dev/null 2>&1)
+rc=$?
+expect "wrong password exits 2" test "$rc" = 2
+expect "wrong password gives the driver's message" \
+  grep -q '^dbxsql: Could not connect to the database server \[.*password authentication failed.*\]\.$' \
+  <<<"$out"
+expect "wrong password is not shown" test "${out/$wrong/}" = "$out"
+
+# No terminal and no PGPASSWORD: no prompt, the server's refusal.
+out=$(env -u PGPASSWORD "$dbxsql" --server "$address/bwk_test" --user "$BWK_PGPASSUSER" \
+  -c "select 1" </dev/null 2>&1)
+rc=$?
+expect "missing password exits 2" test "$rc" = 2
+expect "missing password says so" grep -q 'no password supplied' <<<"$out"
+
+# The throwaway server: the sample database is there, and everything the
+# server left in TMPDIR is gone when dbxsql has exited. (Under root the
+# server's account must reach TMPDIR.)
+mkdir -p "$work/tmp"
+chmod 755 "$work" "$work/tmp"
+out=$(TMPDIR=$work/tmp "$dbxsql" --csv -c "select count(*) from all_types" \
+  -c "select title from documents where body is not null" </dev/null 2>&1)
+expect "sample database loaded" test "$out" = $'count\r\n3\r\ntitle\r\nNotes on the Analytical Engine\r'
+expect "sample server removed" test -z "$(ls -A "$work/tmp")"
+
+# The same when dbxsql is killed in the middle of a statement.
+TMPDIR=$work/tmp "$dbxsql" -c "select pg_sleep(30)" </dev/null >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 100); do
+  [[ -n $(ls -A "$work/tmp") && -n $(ls "$work"/tmp/dbxsql.*/env 2>/dev/null) ]] && break
+  sleep 0.2
+done
+sleep 1
+kill -TERM "$pid"
+wait "$pid"
+for _ in $(seq 1 50); do
+  [[ -z $(ls -A "$work/tmp") ]] && break
+  sleep 0.2
+done
+expect "sample server removed after SIGTERM" test -z "$(ls -A "$work/tmp")"
+
+# Command-line mistakes.
+"$dbxsql" --no-such-option >/dev/null 2>&1
+expect "bad option exits 2" test $? = 2
+out=$("$dbxsql" --driver "$work/missing.so" -c "select 1" 2>&1)
+rc=$?
+expect "missing driver exits 2" test "$rc" = 2
+expect "missing driver says so" grep -q "cannot load the driver $work/missing.so" <<<"$out"
+
+as_super bwk_test -c "DROP DATABASE IF EXISTS $database" >/dev/null 2>&1
+echo "$passed passed, $failed failed"
+((failed == 0))

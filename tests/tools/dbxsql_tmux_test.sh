@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# dbxsql's interactive shell in a real terminal: tmux runs it, send-keys
+# types, capture-pane reads the screen.
+#
+#   dbxsql_tmux_test.sh DBXSQL ENV_FILE
+#
+# First the README's way in, the throwaway sample server: the prompt, \?, a
+# statement over two lines, a meta command, Ctrl-C on a half-typed
+# statement, history, \q, and the server gone afterwards. Then a password
+# asked at the terminal, which must not show on the screen. Exits 77 (skip)
+# without tmux.
+set -uo pipefail
+
+command -v tmux >/dev/null || {
+  echo "tmux is not installed: skipped"
+  exit 77
+}
+
+dbxsql=$1
+declare -A given
+keys=(BWK_PGHOST BWK_PGPORT BWK_PGPASSUSER BWK_PGPASSWORD)
+for key in "${keys[@]}"; do given[$key]=${!key-}; done
+# shellcheck disable=SC1090
+source "$2"
+for key in "${keys[@]}"; do [[ -z ${given[$key]} ]] || printf -v "$key" %s "${given[$key]}"; done
+
+work=$(mktemp -d)
+chmod 755 "$work"  # under root the server's account must reach TMPDIR
+mkdir -m 755 "$work/tmp"
+socket=dbxsql-test-$$
+tmux_() { tmux -L "$socket" "$@"; }
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+passed=0 failed=0
+
+screen() { tmux_ capture-pane -p -t shell; }
+
+# Waits up to 30 s for the screen to match an extended regular expression
+# (capture-pane drops blanks at the end of lines).
+wait_for() {
+  for _ in $(seq 1 150); do
+    screen | grep -Eq -- "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+check() {
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $name"
+    screen | sed 's/^/  | /'
+  fi
+}
+
+# Types text literally (tmux would take a trailing ";" as its own separator).
+type_text() {
+  local text=$1
+  [[ $text == *\; ]] && text="${text%;}\\;"
+  tmux_ send-keys -t shell -l "$text"
+}
+type_line() {
+  type_text "$1"
+  tmux_ send-keys -t shell Enter
+}
+
+start() {
+  tmux_ new-session -d -s shell -x 132 -y 50 \
+    "cd $work && env HOME=$work TMPDIR=$work/tmp $* ; echo EXITED \$?; sleep 60"
+}
+
+# --- The sample server, as the README's run command opens it.
+start "$dbxsql"
+check "prompt of the sample database" wait_for '^sample=> ?$'
+type_line '\?'
+check "\\? lists the meta commands" wait_for '\\export ROW COLUMN FILE'
+tmux_ send-keys -t shell C-l
+type_line "select name, joined"
+check "continuation prompt" wait_for '^sample-> ?$'
+type_line "from customers order by id;"
+check "query result" wait_for '^ Ada Lovelace +\| 2021-03-14$'
+check "row count" wait_for '^\(3 rows\)$'
+type_line '\di orders'
+check "meta command" wait_for 'orders_customer_placed_idx'
+tmux_ send-keys -t shell C-l
+type_text "select half typed"
+tmux_ send-keys -t shell C-c
+check "Ctrl-C abandons the line" wait_for '^sample=> select half typed\^C$'
+check "Ctrl-C gives a fresh prompt" wait_for '^sample=> ?$'
+tmux_ send-keys -t shell Up Up
+check "history" wait_for '^sample=> from customers order by id;$'
+tmux_ send-keys -t shell C-u
+type_line '\q'
+check "\\q ends the shell" wait_for '^EXITED 0$'
+for _ in $(seq 1 50); do
+  [[ -z $(ls -A "$work/tmp") ]] && break
+  sleep 0.2
+done
+check "sample server removed" test -z "$(ls -A "$work/tmp")"
+check "history file written" grep -qx 'from customers order by id;' "$work/.dbxsql_history"
+tmux_ kill-session -t shell
+
+# --- A password typed at the terminal.
+start env -u PGPASSWORD "$dbxsql" --server "$BWK_PGHOST:$BWK_PGPORT/bwk_test" \
+  --user "$BWK_PGPASSUSER"
+check "password prompt" wait_for "^Password for user $BWK_PGPASSUSER: ?$"
+type_line "$BWK_PGPASSWORD"
+check "connected with the password" wait_for '^bwk_test=> ?$'
+type_line "select current_user;"
+check "query as that user" wait_for "^ $BWK_PGPASSUSER\$"
+check "password not on the screen" bash -c "! tmux -L $socket capture-pane -p -t shell -S - | grep -qF -- '$BWK_PGPASSWORD'"
+tmux_ send-keys -t shell C-d
+check "Ctrl-D ends the shell" wait_for '^EXITED 0$'
+
+echo "$passed passed, $failed failed"
+((failed == 0))

@@ -41,7 +41,10 @@ SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void*
                                           std::uint32_t capacity) {
   PGconn* conn = Connection->ConnHandle;
   Oid oid = TextToOid(Value(column));
-  bool ownTransaction = !Connection->InTransaction;
+  // A transaction of our own only when the server has none open: a host may
+  // also begin one with a statement, and our "end" would commit its work.
+  bool ownTransaction =
+      !Connection->InTransaction && Libpq.PQtransactionStatus(conn) == PQTRANS_IDLE;
   if (ownTransaction && !RunStatement(conn, "begin", kAcceptCommandOk, ErrorText)) {
     return SQL_ERROR;
   }

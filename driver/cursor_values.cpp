@@ -48,16 +48,19 @@ int TBWKISQLCursor::ValueLength(int column) const {
 
 SQLResult TBWKISQLCursor::getString(std::uint16_t ColumnNumber, void* Value_,
                                     std::int32_t* IsBlank) {
-  SQLResult status;
-  int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
-  if (c < 0) return status;
-  // Never more than the described length, which no value of this result
-  // exceeds for a string column.
-  std::size_t n = std::min<std::size_t>(ValueLength(c), static_cast<std::size_t>(Fields[c].Length));
-  char* out = static_cast<char*>(Value_);
-  std::memcpy(out, Value(c), n);
-  out[n] = '\0';
-  return SQL_SUCCESS;
+  return Guarded(ErrorText, [&] {
+    SQLResult status;
+    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
+    if (c < 0) return status;
+    // Never more than the described length, which no value of this result
+    // exceeds for a string column.
+    std::size_t n =
+        std::min<std::size_t>(ValueLength(c), static_cast<std::size_t>(Fields[c].Length));
+    char* out = static_cast<char*>(Value_);
+    std::memcpy(out, Value(c), n);
+    out[n] = '\0';
+    return SQL_SUCCESS;
+  });
 }
 
 SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value_,

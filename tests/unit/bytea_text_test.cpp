@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "utils/bytea_length.h"
+
 namespace bwk {
 namespace {
 
@@ -21,9 +23,9 @@ struct ByteaCase {
   Bytes bytes;
 };
 
-TEST(ByteaTextTest, DecodesTheEscapeForm) {
+const std::vector<ByteaCase>& EscapeFormCases() {
   using namespace std::string_literals;
-  const ByteaCase cases[] = {
+  static const std::vector<ByteaCase> cases = {
       {"", {}},
       {"abc", BytesOf("abc")},
       {R"(a\000b)", {0x61, 0x00, 0x62}},
@@ -33,6 +35,7 @@ TEST(ByteaTextTest, DecodesTheEscapeForm) {
       {R"(\\\\)", {'\\', '\\'}},
       {R"(\7x)", {7, 'x'}},
       {R"(\12)", {10}},
+      {R"(a\1)", {'a', 1}},
       {R"(\1014)", {65, '4'}},
       {R"(\q)", {'q'}},
       {R"(\'a)", {'\'', 'a'}},
@@ -44,21 +47,55 @@ TEST(ByteaTextTest, DecodesTheEscapeForm) {
       {"ab\0cd"s, BytesOf("ab")},
       {"x\\000\\001\\002\\003", {'x', 0, 1, 2, 3}},
   };
-  for (const auto& c : cases) EXPECT_EQ(UnescapeBytea(c.text, '\\'), c.bytes) << c.text;
+  return cases;
 }
 
-TEST(ByteaTextTest, DecodesTheHexForm) {
-  const ByteaCase cases[] = {
+const std::vector<ByteaCase>& HexFormCases() {
+  static const std::vector<ByteaCase> cases = {
       {R"(\x)", {}},
       {R"(\x00ff10)", {0x00, 0xFF, 0x10}},
       {R"(\xDEADbeef)", {0xDE, 0xAD, 0xBE, 0xEF}},
-      {R"(\x616)", {0x61}},     // an odd last digit is dropped
-      {R"(\x61zz62)", {0x61}},  // decoding stops at a pair that is not hex
-      {R"(\x6g)", {}},
+      {R"(\x616)", {0x61}},                 // an odd last digit is dropped
       {R"(\\x61)", {'\\', 'x', '6', '1'}},  // an escaped backslash is not a hex prefix
       {R"(a\x61)", {'a', 'x', '6', '1'}},
   };
-  for (const auto& c : cases) EXPECT_EQ(UnescapeBytea(c.text, '\\'), c.bytes) << c.text;
+  return cases;
+}
+
+// Texts the server never writes: hex digits interrupted by other characters.
+const std::vector<ByteaCase>& MalformedHexCases() {
+  static const std::vector<ByteaCase> cases = {
+      {R"(\x61zz62)", {0x61}},  // decoding stops at a pair that is not hex
+      {R"(\x6g)", {}},
+  };
+  return cases;
+}
+
+TEST(ByteaTextTest, DecodesTheEscapeForm) {
+  for (const auto& c : EscapeFormCases()) {
+    EXPECT_EQ(UnescapeBytea(c.text, '\\'), c.bytes) << c.text;
+  }
+}
+
+TEST(ByteaTextTest, DecodesTheHexForm) {
+  for (const auto* cases : {&HexFormCases(), &MalformedHexCases()}) {
+    for (const auto& c : *cases) EXPECT_EQ(UnescapeBytea(c.text, '\\'), c.bytes) << c.text;
+  }
+}
+
+// The cursor describes a byte column's length by counting without decoding;
+// the count must be what the decoder then writes.
+TEST(ByteaTextTest, DecodedLengthIsWhatTheDecoderWrites) {
+  for (const auto* cases : {&EscapeFormCases(), &HexFormCases()}) {
+    for (const auto& c : *cases) {
+      EXPECT_EQ(DecodedByteaLength(c.text.c_str()), UnescapeBytea(c.text, '\\').size()) << c.text;
+    }
+  }
+  // For malformed hex the count may be larger, never smaller: a buffer sized
+  // from it still holds what is written.
+  for (const auto& c : MalformedHexCases()) {
+    EXPECT_GE(DecodedByteaLength(c.text.c_str()), UnescapeBytea(c.text, '\\').size()) << c.text;
+  }
 }
 
 TEST(ByteaTextTest, UsesTheGivenEscapeCharacter) {

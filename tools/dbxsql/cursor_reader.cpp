@@ -198,13 +198,18 @@ bool DescribeColumns(ISQLCursor* cursor, std::vector<Column>& columns, std::stri
 bool ReadResult(ISQLCursor* cursor, ResultSet& result, std::string& error) {
   result.rows.clear();
   if (!DescribeColumns(cursor, result.columns, error)) return false;
-  while (cursor->next() == SQL_SUCCESS) {
+  SQLResult rc;
+  while ((rc = cursor->next()) == SQL_SUCCESS) {
     std::vector<Cell> row;
     row.reserve(result.columns.size());
     for (std::size_t i = 0; i < result.columns.size(); ++i) {
       row.push_back(ReadCell(cursor, static_cast<std::uint16_t>(i + 1), result.columns[i]));
     }
     result.rows.push_back(std::move(row));
+  }
+  if (rc != DBXERR_EOF) {
+    error = ErrorText(cursor);
+    return false;
   }
   return true;
 }

@@ -12,8 +12,8 @@
 namespace bwk::dbxsql {
 
 // Reads the remaining rows. Returns false, with the driver's text in
-// `error`, when the columns cannot be described; a value whose getter fails
-// becomes a failed cell and reading goes on.
+// `error`, when the columns cannot be described or the cursor cannot step
+// on; a value whose getter fails becomes a failed cell and reading goes on.
 bool ReadResult(ISQLCursor* cursor, ResultSet& result, std::string& error);
 
 // Describes the cursor's columns only.

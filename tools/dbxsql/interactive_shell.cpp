@@ -80,11 +80,16 @@ Read ReadOneLine(const std::string& prompt, std::string& line, bool& typed) {
       const int signal = gSignal;
       gSignal = 0;
       typed = rl_end > 0;
+      // Leave what was typed on the screen, marked as abandoned.
+      rl_point = rl_end;
+      rl_redisplay();
+      std::fputs(signal == SIGINT ? "^C\n" : "\n", rl_outstream ? rl_outstream : stdout);
+      std::fflush(rl_outstream ? rl_outstream : stdout);
+      rl_replace_line("", 1);
       rl_free_line_state();
       rl_callback_sigcleanup();
       rl_callback_handler_remove();
       gAtPrompt = 0;
-      std::fputs(signal == SIGINT ? "^C\n" : "\n", stdout);
       return signal == SIGINT ? Read::kInterrupt : Read::kEnd;
     }
     if (n > 0) rl_callback_read_char();

@@ -24,8 +24,10 @@ const option kLongOptions[] = {
 
 // The option getopt_long just stopped at.
 std::string OptionName(char** argv) {
+  const std::string word = argv[optind - 1];
+  if (word.rfind("--", 0) == 0) return word.substr(0, word.find('='));
   if (optopt > 0 && optopt < 256) return std::string("-") + static_cast<char>(optopt);
-  return argv[optind - 1];
+  return word;
 }
 
 }  // namespace

@@ -223,8 +223,12 @@ TEST(LostServer, LargeObjectReadFailsOrDeliversEveryByte) {
     if (rc == SQL_SUCCESS) {
       EXPECT_TRUE(during) << "a read on a terminated backend reported success";
       EXPECT_EQ(data.find_first_not_of("ab"), std::string::npos) << "success with missing bytes";
+    } else if (during) {
+      // Under way, the loss may surface in any of the large-object calls;
+      // the text names the step that failed.
+      EXPECT_THAT(ErrorText(cursor.get()), AnyOf(HasSubstr("blob"), kLostReason));
     } else {
-      EXPECT_THAT(ErrorText(cursor.get()), kLostReason) << (during ? "during" : "before");
+      EXPECT_THAT(ErrorText(cursor.get()), kLostReason);
     }
     cursor.reset();
     ExpectReconnects(cluster, conn.get());

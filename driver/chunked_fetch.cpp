@@ -41,7 +41,7 @@ bool ChunkedFetch::Open(TBWKISQLConnection& connection, const std::string& sql,
   handle_ = connection.ConnHandle;
   chunkRows_ = chunkRows;
   name_ = "bwk_chunked_" + std::to_string(++cursorCounter);
-  ownTransaction_ = !connection.InTransaction;
+  ownTransaction_ = connection.NeedsOwnTransaction();
   if (ownTransaction_ && !RunStatement(handle_, "begin", kAcceptCommandOk, error)) return false;
   std::string body = sql;
   while (!body.empty() &&

@@ -153,6 +153,10 @@ SQLResult TBWKISQLConnection::ServerVersionOption(char* value, std::int16_t maxL
   return SQL_SUCCESS;
 }
 
+bool TBWKISQLConnection::NeedsOwnTransaction() const {
+  return !InTransaction && Libpq.PQtransactionStatus(ConnHandle) == PQTRANS_IDLE;
+}
+
 SQLResult TBWKISQLConnection::beginTransaction(std::uintptr_t) {
   return Guarded(ErrorText, [&] {
     std::string sql = "BEGIN; SET DATESTYLE TO ISO; SET TRANSACTION ISOLATION LEVEL ";

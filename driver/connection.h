@@ -42,6 +42,12 @@ class TBWKISQLConnection final : public RefCounted<ISQLConnection> {
   SQLResult DBX_CALL getErrorMessage(char* Error) override;
   SQLResult DBX_CALL getErrorMessageLen(std::uint16_t* ErrorLen) override;
 
+  // True when no transaction is open on the server connection, neither one
+  // the host began with beginTransaction nor one it began by a statement: the
+  // driver then wraps its own multi-statement work in a transaction of its
+  // own.
+  bool NeedsOwnTransaction() const;
+
   PGconn* ConnHandle = nullptr;
   std::uint8_t BlockingMode = 0;
   std::uint8_t IsolationLevel = 0;  // 0 never set, 1 read committed, 2 serializable

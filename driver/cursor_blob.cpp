@@ -43,8 +43,7 @@ SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void*
   Oid oid = TextToOid(Value(column));
   // A transaction of our own only when the server has none open: a host may
   // also begin one with a statement, and our "end" would commit its work.
-  bool ownTransaction =
-      !Connection->InTransaction && Libpq.PQtransactionStatus(conn) == PQTRANS_IDLE;
+  bool ownTransaction = Connection->NeedsOwnTransaction();
   if (ownTransaction && !RunStatement(conn, "begin", kAcceptCommandOk, ErrorText)) {
     return SQL_ERROR;
   }

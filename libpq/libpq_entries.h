@@ -50,7 +50,7 @@ using PQnotifyFreeFn = void (*)(PGnotify*);
   X(PQfname) X(PQftype) X(PQfsize) X(PQfmod) X(PQgetvalue) X(PQgetisnull)              \
   X(PQgetlength) X(PQcmdTuples) X(PQcmdStatus) X(PQclear) X(lo_open) X(lo_lseek)       \
   X(lo_tell) X(lo_read) X(lo_close) X(PQserverVersion) X(PQftable) X(PQftablecol)      \
-  X(PQescapeStringConn) X(PQparameterStatus) X(PQfreemem)
+  X(PQescapeStringConn) X(PQparameterStatus) X(PQfreemem) X(PQtransactionStatus)
 // clang-format on
 
 struct LibpqEntries {

@@ -55,20 +55,28 @@ TEST(ChunkedFetch, EveryRowOnceInOwnTransaction) {
 }
 
 TEST(ChunkedFetch, InsideHostTransactionLeavesItOpen) {
-  auto conn = ConnectSuper();
-  int pid = std::stoi(Scalar(conn.get(), "select pg_backend_pid()"));
-  ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
-  ServerLog log;
-  {
-    auto cursor = ChunkedQuery(conn.get(), "select g from generate_series(1, 10) g", 4);
-    EXPECT_EQ(ReadAll(cursor.get()).size(), 10u);
+  // The host's transaction, begun through the interface or by a statement.
+  for (bool byStatement : {false, true}) {
+    SCOPED_TRACE(byStatement ? "begun by statement" : "begun by beginTransaction");
+    auto conn = ConnectSuper();
+    int pid = std::stoi(Scalar(conn.get(), "select pg_backend_pid()"));
+    if (byStatement) {
+      Execute(conn.get(), "begin");
+    } else {
+      ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+    }
+    ServerLog log;
+    {
+      auto cursor = ChunkedQuery(conn.get(), "select g from generate_series(1, 10) g", 4);
+      EXPECT_EQ(ReadAll(cursor.get()).size(), 10u);
+    }
+    auto statements = log.Statements(pid);
+    EXPECT_TRUE(CountCheck(statements, "begin", 0));
+    EXPECT_TRUE(CountCheck(statements, "commit", 0));
+    EXPECT_TRUE(CountCheck(statements, "close ", 1));
+    EXPECT_EQ(Scalar(conn.get(), "select now() = statement_timestamp()"), "false");
+    EXPECT_EQ(conn->commit(0), SQL_SUCCESS);
   }
-  auto statements = log.Statements(pid);
-  EXPECT_TRUE(CountCheck(statements, "begin", 0));
-  EXPECT_TRUE(CountCheck(statements, "commit", 0));
-  EXPECT_TRUE(CountCheck(statements, "close ", 1));
-  EXPECT_EQ(Scalar(conn.get(), "select now() = statement_timestamp()"), "false");
-  EXPECT_EQ(conn->commit(0), SQL_SUCCESS);
 }
 
 TEST(ChunkedFetch, AbandonedCursorEndsItsTransaction) {

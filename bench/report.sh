@@ -16,10 +16,11 @@ timings=$1 memory=$2 instructions=$3 results=$4
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$results"
 
-# "workload mode real_ms cpu_ms" for every median.
+# "workload mode real_ms cpu_ms server_cpu_ms" for every median.
 medians() {
   jq -r '.benchmarks[] | select(.aggregate_name == "median")
-         | [(.run_name | split("/") | .[0] + " " + .[1]), .real_time, .cpu_time] | @tsv' "$1"
+         | [(.run_name | split("/") | .[0] + " " + .[1]), .real_time, .cpu_time,
+            (.server_cpu_ms // 0)] | @tsv' "$1"
 }
 
 # The tables, from the medians, the memory and the instruction lines.
@@ -36,7 +37,7 @@ tables() {
     function ms(x) { return x >= 100 ? sprintf("%d ms", x + 0.5) : sprintf("%.3g ms", x) }
     function mb(kb) { return sprintf("%.0f MB", kb / 1024) }
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "–" }
-    FILENAME == ARGV[1] { real[$1, $2] = $3; cpu[$1, $2] = $4; next }
+    FILENAME == ARGV[1] { real[$1, $2] = $3; cpu[$1, $2] = $4; server[$1, $2] = $5; next }
     FILENAME == ARGV[2] { connected[$1] = $2; peak[$1] = $3; next }
     $1 == "method" {
       if (!($4 in seen)) { seen[$4] = 1; methods[++nmethods] = $4 }
@@ -53,6 +54,7 @@ tables() {
       chart["tables"] = "getTables"; chart["columns"] = "getColumns"
       limit["bulk"] = 1.10; limit["point"] = 1.15
       split("bulk point tables columns", workloads, " ")
+      split("libpq driver odbc", modes, " ")
 
       printf "Run of %s: %s rows, median of %d repetitions, on a shared 2-core machine\n", \
         date, grouped(rows), reps
@@ -79,14 +81,20 @@ tables() {
       printf "\"peak memory\" %s %s\n", ratio(peak["driver"], peak["libpq"]), \
         ratio(peak["odbc"], peak["libpq"]) >> ratios
 
-      print "\nClient CPU time, median (the benchmark process only; the server'"'"'s work is not in it):\n"
+      print "\nCPU time, median: the client process, and the client with the server backend that served it."
+      print "They depend less than the times above on what else the machine runs:\n"
       print "| Workload | libpq | driver | psqlODBC | driver / libpq | ODBC / libpq |"
       print "|---|---:|---:|---:|---:|---:|"
       for (i = 1; i <= 4; i++) {
         w = workloads[i]
-        printf "| %s | %s | %s | %s | %s | %s |\n", label[w], ms(cpu[w, "libpq"]), \
-          ms(cpu[w, "driver"]), ms(cpu[w, "odbc"]), ratio(cpu[w, "driver"], cpu[w, "libpq"]), \
-          ratio(cpu[w, "odbc"], cpu[w, "libpq"])
+        for (with = 0; with <= 1; with++) {
+          for (j = 1; j <= 3; j++) {
+            m = modes[j]; t[m] = cpu[w, m] + with * server[w, m]
+          }
+          printf "| %s, %s | %s | %s | %s | %s | %s |\n", label[w], with ? "client + server" : "client", \
+            ms(t["libpq"]), ms(t["driver"]), ms(t["odbc"]), ratio(t["driver"], t["libpq"]), \
+            ratio(t["odbc"], t["libpq"])
+        }
       }
 
       print "\nMemory of the bulk read (peak resident size of a process that reads the table once):\n"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/src/client.h"
+#include "bench/src/process_cpu.h"
 #include "bench/src/settings.h"
 #include "bench/src/workloads.h"
 
@@ -14,12 +15,15 @@ namespace {
 
 // One repetition: a fresh connection, warmed untimed, then one timed run of
 // the workload. A run that reads a wrong number of rows or names is an
-// error, not a figure.
+// error, not a figure. The CPU time of the connection's server backend
+// during the run goes into the counter server_cpu_ms.
 void TimeWorkload(benchmark::State& state, Mode mode, Workload workload) {
   try {
     const long rows = CurrentSettings().rows;
     auto client = Connect(mode);
     Warm(*client);
+    const int backend = client->BackendPid();
+    const std::int64_t serverBefore = ProcessCpuNanoseconds(backend);
     for (auto _ : state) {
       Digest digest;
       RunWorkload(workload, *client, rows, digest);
@@ -30,6 +34,10 @@ void TimeWorkload(benchmark::State& state, Mode mode, Workload workload) {
                                 .c_str());
         break;
       }
+    }
+    const std::int64_t serverAfter = ProcessCpuNanoseconds(backend);
+    if (serverBefore >= 0 && serverAfter >= serverBefore) {
+      state.counters["server_cpu_ms"] = static_cast<double>(serverAfter - serverBefore) / 1e6;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ExpectedCount(workload, rows)) *
                             state.iterations());

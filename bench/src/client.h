@@ -26,6 +26,8 @@ class Client {
   // Lists the columns of the tables whose names match `pattern`, reading
   // every value of every row; each column name goes into `digest`.
   virtual void ListColumns(const char* pattern, Digest& digest) = 0;
+  // The process id of the server backend that serves this connection.
+  virtual int BackendPid() = 0;
 };
 
 enum class Mode { kLibpq, kDriver, kOdbc };

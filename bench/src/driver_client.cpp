@@ -128,6 +128,16 @@ class DriverClient final : public Client {
     ReadCatalogue(cursor.get(), 5, digest);  // COLUMN_NAME
   }
 
+  int BackendPid() override {
+    Owned<ISQLCursor> cursor;
+    Check(command_->executeImmediate("select pg_backend_pid()", cursor.Out()), command_.get(),
+          "executeImmediate");
+    std::int32_t pid = 0, blank = 0;
+    Check(cursor->next(), cursor.get(), "next");
+    Check(cursor->getLong(1, &pid, &blank), cursor.get(), "getLong");
+    return pid;
+  }
+
  private:
   // What a host learns before reading: the column types, and that the
   // string columns fit the row's buffers.

@@ -61,6 +61,8 @@ class LibpqClient final : public Client {
     ReadCatalogue(ColumnsQuery(Escaped(pattern)), kColumnNameColumn, digest);
   }
 
+  int BackendPid() override { return PQbackendPID(conn_); }
+
  private:
   static std::string_view Text(const PGresult* r, int row, int column) {
     return {PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column))};

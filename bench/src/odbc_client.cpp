@@ -117,6 +117,17 @@ class OdbcClient final : public Client {
     ReadCatalogue(4, digest);  // COLUMN_NAME
   }
 
+  int BackendPid() override {
+    SQLCHAR sql[] = "select pg_backend_pid()";
+    StatementCheck(SQLExecDirect(stmt_, sql, SQL_NTS), "SQLExecDirect");
+    StatementCheck(SQLFetch(stmt_), "SQLFetch");
+    SQLINTEGER pid = 0;
+    SQLLEN length = 0;
+    StatementCheck(SQLGetData(stmt_, 1, SQL_C_SLONG, &pid, 0, &length), "SQLGetData");
+    StatementCheck(SQLFreeStmt(stmt_, SQL_CLOSE), "SQLFreeStmt");
+    return pid;
+  }
+
  private:
   static SQLCHAR* Text(const char* text) {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));

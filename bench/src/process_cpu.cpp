@@ -1,0 +1,15 @@
+#include "bench/src/process_cpu.h"
+
+#include <fstream>
+#include <string>
+
+namespace bwk::bench {
+
+std::int64_t ProcessCpuNanoseconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  std::int64_t nanoseconds = -1;
+  if (!(in >> nanoseconds)) return -1;
+  return nanoseconds;
+}
+
+}  // namespace bwk::bench

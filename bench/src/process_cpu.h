@@ -1,0 +1,16 @@
+// The CPU time a process has used, for charging each client with the work
+// its server backend did for it.
+#ifndef BWK_BENCH_PROCESS_CPU_H
+#define BWK_BENCH_PROCESS_CPU_H
+
+#include <cstdint>
+
+namespace bwk::bench {
+
+// Nanoseconds the process has spent on a CPU (/proc/PID/schedstat), or -1
+// when the system does not tell.
+std::int64_t ProcessCpuNanoseconds(int pid);
+
+}  // namespace bwk::bench
+
+#endif  // BWK_BENCH_PROCESS_CPU_H

@@ -39,7 +39,7 @@ using PQnotifyFreeFn = void (*)(PGnotify*);
 #define BWK_LIBPQ_MODERN(X)                                                             \
   X(PQserverVersion) X(PQlibVersion) X(PQftable) X(PQftablecol) X(PQescapeStringConn)  \
   X(PQparameterStatus) X(PQconnectdbParams) X(PQfreemem) X(PQsetSingleRowMode)         \
-  X(PQtransactionStatus)
+  X(PQtransactionStatus) X(PQsetNoticeProcessor)
 
 // The entry points the driver calls. A library that lacks any of them is not
 // loaded, so after a successful load these slots are never null; every other
@@ -50,7 +50,8 @@ using PQnotifyFreeFn = void (*)(PGnotify*);
   X(PQfname) X(PQftype) X(PQfsize) X(PQfmod) X(PQgetvalue) X(PQgetisnull)              \
   X(PQgetlength) X(PQcmdTuples) X(PQcmdStatus) X(PQclear) X(lo_open) X(lo_lseek)       \
   X(lo_tell) X(lo_read) X(lo_close) X(PQserverVersion) X(PQftable) X(PQftablecol)      \
-  X(PQescapeStringConn) X(PQparameterStatus) X(PQfreemem) X(PQtransactionStatus)
+  X(PQescapeStringConn) X(PQparameterStatus) X(PQfreemem) X(PQtransactionStatus)     \
+  X(PQsetNoticeProcessor)
 // clang-format on
 
 struct LibpqEntries {

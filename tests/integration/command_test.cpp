@@ -188,3 +188,19 @@ TEST_F(CommandTest, BadColumnNumbersAreRefused) {
 
 }  // namespace
 }  // namespace bwk::test
+
+namespace bwk::test {
+namespace {
+
+TEST(CommandNotices, ServerNoticesDoNotReachStandardError) {
+  auto conn = ConnectSuper();
+  ::testing::internal::CaptureStderr();
+  Execute(conn.get(), "do $$ begin raise notice 'bwk-notice-marker'; end $$");
+  Execute(conn.get(), "drop table if exists bwk_never_there");  // a NOTICE too
+  std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(written.find("bwk-notice-marker"), std::string::npos) << written;
+  EXPECT_EQ(written.find("NOTICE"), std::string::npos) << written;
+}
+
+}  // namespace
+}  // namespace bwk::test

@@ -19,8 +19,7 @@ constexpr int kInvRead = 0x40000;
 constexpr std::size_t kReadChunk = 1u << 30;
 
 std::string ConnectionReason(PGconn* conn) {
-  const char* text = Libpq.PQerrorMessage(conn);
-  return text ? text : "";
+  return TrimRight(Libpq.PQerrorMessage(conn));
 }
 
 // Reads `size` bytes into `buffer`; true when all arrived.
@@ -51,14 +50,18 @@ SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void*
   try {
     fd = Libpq.lo_open(conn, oid, kInvRead);
     if (fd < 0) throw EDatabaseError(FormatMessage(kMsgBlobOpen, ConnectionReason(conn)));
-    Libpq.lo_lseek(conn, fd, 0, SEEK_END);
+    if (Libpq.lo_lseek(conn, fd, 0, SEEK_END) < 0) {
+      throw EDatabaseError(FormatMessage(kMsgBlobSeek, ConnectionReason(conn)));
+    }
     int total = Libpq.lo_tell(conn, fd);
     if (total < 0) throw EDatabaseError(FormatMessage(kMsgBlobSeek, ConnectionReason(conn)));
     if (size) *size = static_cast<std::uint32_t>(total);
     if (buffer) {
       // The object may have grown since the host learned its size.
       std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(total), capacity);
-      Libpq.lo_lseek(conn, fd, 0, SEEK_SET);
+      if (Libpq.lo_lseek(conn, fd, 0, SEEK_SET) < 0) {
+        throw EDatabaseError(FormatMessage(kMsgBlobSeek, ConnectionReason(conn)));
+      }
       if (!ReadAll(conn, fd, static_cast<char*>(buffer), wanted)) {
         throw EDatabaseError(FormatMessage(kMsgBlobRead, ConnectionReason(conn)));
       }

@@ -20,27 +20,40 @@ ServerAddress ParseServerName(std::string_view serverName) {
   return a;
 }
 
-std::string QuoteConnectionValue(std::string_view value) {
-  std::string out;
-  out.reserve(value.size() + 2);
+namespace {
+
+// Appends the quoted form of `value` to `out`.
+void AppendQuoted(std::string& out, std::string_view value) {
   out += '\'';
   for (char c : value) {
     if (c == '\'' || c == '\\') out += '\\';
     out += c;
   }
   out += '\'';
+}
+
+}  // namespace
+
+std::string QuoteConnectionValue(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() * 2 + 2);
+  AppendQuoted(out, value);
   return out;
 }
 
 std::string BuildConnectionText(const ServerAddress& address, std::string_view user,
                                 std::string_view password, std::string_view options) {
+  // Sized once for the worst case, and built in place: the text holds the
+  // password, and no temporary or outgrown buffer may keep a copy of it.
   std::string text;
+  text.reserve(64 + 2 * (address.Host.size() + address.Port.size() + user.size() + password.size() +
+                         address.Database.size() + options.size()));
   auto add = [&text](std::string_view keyword, std::string_view value, bool blank) {
     if (value.empty()) return;
     if (blank) text += ' ';
     text += keyword;
     text += '=';
-    text += QuoteConnectionValue(value);
+    AppendQuoted(text, value);
   };
   add("host", address.Host, false);
   add("port", address.Port, true);

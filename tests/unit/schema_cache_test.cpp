@@ -1,0 +1,46 @@
+#include "driver/schema_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/chunked_fetch.h"
+
+namespace bwk {
+namespace {
+
+TEST(SchemaCache, SchemaChangingTags) {
+  struct Case {
+    const char* tag;
+    bool changes;
+  } cases[] = {{"CREATE TABLE", true}, {"ALTER TABLE", true}, {"DROP TYPE", true},
+               {"COMMENT", true},      {"ROLLBACK", true},    {"SELECT 3", false},
+               {"INSERT 0 1", false},  {"COMMIT", false},     {"", false},
+               {nullptr, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSchemaChangingTag(c.tag), c.changes) << (c.tag ? c.tag : "null");
+  }
+}
+
+TEST(SchemaCache, SeveralStatements) {
+  EXPECT_FALSE(HoldsSeveralStatements("select 1"));
+  EXPECT_FALSE(HoldsSeveralStatements("select 1; \n"));
+  EXPECT_TRUE(HoldsSeveralStatements("alter table t add b int; select 1"));
+}
+
+TEST(ChunkedFetch, AppliesToSingleQueries) {
+  struct Case {
+    const char* sql;
+    bool applies;
+  } cases[] = {{"select 1", true},
+               {"  SELECT * from t;", true},
+               {"with x as (select 1) select * from x", true},
+               {"values (1)", true},
+               {"table t", true},
+               {"selectx", false},
+               {"insert into t values (1)", false},
+               {"select 1; select 2", false},
+               {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(ChunkedFetch::Applies(c.sql), c.applies) << c.sql;
+}
+
+}  // namespace
+}  // namespace bwk

@@ -1,0 +1,75 @@
+#include "utils/type_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "common/errors.h"
+#include "dbxpress.h"
+
+namespace bwk {
+namespace {
+
+TEST(TypeCatalogue, MapsNamesArraysAndUnlistedTypes) {
+  struct Case {
+    const char* name;
+    bool textAsMemo;
+    bool keepUnlisted;
+    bool stored;
+    std::uint16_t logical;
+    std::uint16_t sub;
+    bool isArray;
+  } cases[] = {
+      {"_int4", false, false, true, fldINT32, 0, true},
+      {"_bpchar", false, false, true, fldZSTRING, fldstFIXED, false},
+      {"_text", false, false, true, fldZSTRING, 0, true},
+      {"text", true, false, true, fldBLOB, fldstMEMO, false},
+      {"text", false, false, true, fldZSTRING, 0, false},
+      {"decimal", false, false, true, fldFLOAT, 0, false},
+      {"numeric", false, false, true, fldBCD, 0, false},
+      {"timetz", false, false, true, fldDATETIME, 0, false},
+      {"timestamptz", false, false, true, fldDATETIME, 0, false},
+      {"time", false, false, true, fldTIME, 0, false},
+      {"lo", false, false, true, fldBLOB, fldstLARGEOBJECT, false},
+      {"money", false, false, true, fldFLOAT, fldstMONEY, false},
+      {"oid", false, false, true, fldINT32, 0, false},
+      {"int2vector", false, false, false, 0, 0, false},
+      {"int2vector", false, true, true, fldZSTRING, 0, false},
+      {"Bool", false, false, false, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    TBWKTypeMappings mappings;
+    AppendTypeMapping(mappings, "4000000000", c.name, c.textAsMemo, c.keepUnlisted);
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(mappings.size(), c.stored ? 1u : 0u);
+    if (!c.stored) continue;
+    EXPECT_EQ(mappings[0].Oid, 4000000000u);
+    EXPECT_EQ(mappings[0].TypeName, c.name);
+    EXPECT_EQ(mappings[0].LogicalType, c.logical);
+    EXPECT_EQ(mappings[0].SubType, c.sub);
+    EXPECT_EQ(mappings[0].IsArray, c.isArray);
+  }
+}
+
+TEST(TypeCatalogue, MalformedOidRaises) {
+  TBWKTypeMappings mappings;
+  EXPECT_THROW(AppendTypeMapping(mappings, "12x", "int4", false, false), EConvertError);
+}
+
+TEST(TypeCatalogue, FindsByBinarySearch) {
+  TBWKTypeMappings mappings;
+  for (const char* oid : {"16", "20", "23", "3000000000"}) {
+    AppendTypeMapping(mappings, oid, "int4", false, false);
+  }
+  TBWKTypeMapping found;
+  for (Oid oid : {16u, 20u, 23u, 3000000000u}) {
+    EXPECT_TRUE(FindTypeMapping(oid, mappings, found)) << oid;
+    EXPECT_EQ(found.Oid, oid);
+  }
+  for (Oid oid : {0u, 17u, 24u, 4000000000u}) {
+    EXPECT_FALSE(FindTypeMapping(oid, mappings, found)) << oid;
+    EXPECT_EQ(found.TypeName, "");
+  }
+  EXPECT_FALSE(FindTypeMapping(16, TBWKTypeMappings{}, found));
+}
+
+}  // namespace
+}  // namespace bwk

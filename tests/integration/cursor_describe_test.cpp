@@ -167,7 +167,11 @@ TEST(CursorDescribe, WarmCachesCostOneStatementPerQuery) {
   }
   long rssGrowth = ResidentKilobytes() - rssAfterWarmup;
   EXPECT_EQ(log.Statements(std::stoi(pid)).size(), static_cast<std::size_t>(kQueries));
+#if !defined(__SANITIZE_ADDRESS__)  // its quarantine holds freed memory back
   EXPECT_LT(rssGrowth, 4096) << "kB grown over " << kQueries - 1000 << " queries";
+#else
+  (void)rssGrowth;
+#endif
 
   // A schema change through the same connection shows in the next cursor.
   EXPECT_TRUE(Describe(Query(conn.get(), "select v from warm_t").get(), 1).nullable);

@@ -16,14 +16,15 @@ timings=$1 memory=$2 instructions=$3 results=$4
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$results"
 
-# "workload mode real_ms cpu_ms server_cpu_ms" for every median.
-medians() {
-  jq -r '.benchmarks[] | select(.aggregate_name == "median")
-         | [(.run_name | split("/") | .[0] + " " + .[1]), .real_time, .cpu_time,
+# "statistic workload mode real_ms cpu_ms server_cpu_ms" for the median and
+# the fastest (min) of the repetitions.
+statistics() {
+  jq -r '.benchmarks[] | select(.aggregate_name == "median" or .aggregate_name == "min")
+         | [.aggregate_name, (.run_name | split("/") | .[0] + " " + .[1]), .real_time, .cpu_time,
             (.server_cpu_ms // 0)] | @tsv' "$1"
 }
 
-# The tables, from the medians, the memory and the instruction lines.
+# The tables, from the statistics, the memory and the instruction lines.
 tables() {
   awk -v rows="$BWK_BENCH_ROWS" -v reps="$BWK_BENCH_REPETITIONS" \
     -v cgrows="$BWK_BENCH_CALLGRIND_ROWS" -v cgqueries="$BWK_BENCH_CALLGRIND_QUERIES" \
@@ -37,7 +38,8 @@ tables() {
     function ms(x) { return x >= 100 ? sprintf("%d ms", x + 0.5) : sprintf("%.3g ms", x) }
     function mb(kb) { return sprintf("%.0f MB", kb / 1024) }
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "–" }
-    FILENAME == ARGV[1] { real[$1, $2] = $3; cpu[$1, $2] = $4; server[$1, $2] = $5; next }
+    FILENAME == ARGV[1] && $1 == "min" { best[$2, $3] = $4; next }
+    FILENAME == ARGV[1] { real[$2, $3] = $4; cpu[$2, $3] = $5; server[$2, $3] = $6; next }
     FILENAME == ARGV[2] { connected[$1] = $2; peak[$1] = $3; next }
     $1 == "method" {
       if (!($4 in seen)) { seen[$4] = 1; methods[++nmethods] = $4 }
@@ -65,8 +67,8 @@ tables() {
       for (i = 1; i <= 4; i++) {
         w = workloads[i]; l = real[w, "libpq"]; d = real[w, "driver"]; o = real[w, "odbc"]
         target = "–"; met = "–"
-        if (w in limit) {
-          target = sprintf("≤ %.2f × libpq, < ODBC", limit[w])
+        if (w in limit) target = sprintf("≤ %.2f × libpq, < ODBC", limit[w])
+        if ((w in limit) && l > 0) {
           met = (d <= limit[w] * l && d < o) ? "yes" : "**no**"
         }
         printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", label[w], ms(l), ms(d), ms(o), \
@@ -80,6 +82,15 @@ tables() {
           "yes" : "**no**"
       printf "\"peak memory\" %s %s\n", ratio(peak["driver"], peak["libpq"]), \
         ratio(peak["odbc"], peak["libpq"]) >> ratios
+
+      printf "\nThe fastest of the %d repetitions (other jobs only ever add time):\n\n", reps
+      print "| Workload | libpq | driver | psqlODBC | driver / libpq | ODBC / libpq |"
+      print "|---|---:|---:|---:|---:|---:|"
+      for (i = 1; i <= 4; i++) {
+        w = workloads[i]; l = best[w, "libpq"]; d = best[w, "driver"]; o = best[w, "odbc"]
+        printf "| %s | %s | %s | %s | %s | %s |\n", label[w], ms(l), ms(d), ms(o), ratio(d, l), \
+          ratio(o, l)
+      }
 
       print "\nCPU time, median: the client process, and the client with the server backend that served it."
       print "They depend less than the times above on what else the machine runs:\n"
@@ -129,7 +140,7 @@ tables() {
         m = methods[i]
         printf "| %s | %s | %s |\n", m, grouped(method["bulk", m]), grouped(method["point", m])
       }
-    }' <(medians "$timings") "$memory" "$instructions"
+    }' <(statistics "$timings") "$memory" "$instructions"
 }
 
 tables | tee "$results/table.md"

@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "bench/src/client.h"
 #include "bench/src/process_cpu.h"
@@ -46,6 +48,11 @@ void TimeWorkload(benchmark::State& state, Mode mode, Workload workload) {
   }
 }
 
+// The fastest repetition: on a busy machine, other jobs only ever add time.
+double Fastest(const std::vector<double>& runs) {
+  return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
+}
+
 }  // namespace
 
 void RegisterBenchmarks() {
@@ -56,7 +63,8 @@ void RegisterBenchmarks() {
       benchmark::RegisterBenchmark(name.c_str(), TimeWorkload, mode, workload)
           ->Iterations(1)
           ->UseRealTime()
-          ->Unit(benchmark::kMillisecond);
+          ->Unit(benchmark::kMillisecond)
+          ->ComputeStatistics("min", Fastest);
     }
   }
 }

@@ -2,14 +2,26 @@
 
 #include <algorithm>
 #include <optional>
-#include <string>
-
-#include "utils/split_text.h"
+#include <string_view>
 
 namespace bwk {
 namespace {
 
 constexpr int kMaxFractionDigits = 6;
+
+// Splits `text` at every `delimiter` as SplitText does, without allocating:
+// the first `n` pieces go to `out`, and the number of all pieces is returned.
+std::size_t SplitView(std::string_view text, char delimiter, std::string_view* out, std::size_t n) {
+  std::size_t count = 0;
+  for (std::size_t start = 0;; ++count) {
+    std::size_t end = text.find(delimiter, start);
+    if (count < n) {
+      out[count] = text.substr(start, end == std::string_view::npos ? end : end - start);
+    }
+    if (end == std::string_view::npos) return count + 1;
+    start = end + 1;
+  }
+}
 
 // A date or time field: decimal digits only, no sign.
 std::optional<int> ReadField(std::string_view text) {
@@ -25,17 +37,18 @@ std::optional<int> ReadField(std::string_view text) {
 // The milliseconds of a seconds fraction of one to six digits, cut (not
 // rounded) to whole milliseconds.
 std::optional<int> ReadMilliseconds(std::string_view digits) {
-  if (digits.empty() || digits.size() > kMaxFractionDigits) return std::nullopt;
-  std::string padded(digits.substr(0, std::min<std::size_t>(digits.size(), 3)));
-  padded.resize(3, '0');
-  if (!ReadField(digits)) return std::nullopt;
-  return ReadField(padded);
+  if (digits.empty() || digits.size() > kMaxFractionDigits || !ReadField(digits)) {
+    return std::nullopt;
+  }
+  int ms = 0;
+  for (std::size_t i = 0; i < 3; ++i) ms = ms * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+  return ms;
 }
 
 // Year, month and day from "yyyy-mm-dd"; pieces after the day are ignored.
 bool ReadDatePart(std::string_view text, DateTimeValue& value) {
-  std::vector<std::string> pieces = SplitText(text, '-');
-  if (pieces.size() < 3) return false;
+  std::string_view pieces[3];
+  if (SplitView(text, '-', pieces, 3) < 3) return false;
   auto year = ReadField(pieces[0]);
   auto month = ReadField(pieces[1]);
   auto day = ReadField(pieces[2]);
@@ -50,15 +63,17 @@ bool ReadDatePart(std::string_view text, DateTimeValue& value) {
 // Hour, minute, second and milliseconds from "hh:mm:ss[.ffffff][offset]".
 // The offset, whichever its sign, is dropped unapplied.
 bool ReadTimePart(std::string_view text, DateTimeValue& value) {
-  std::string clock = SplitText(SplitText(text, '-').front(), '+').front();
-  std::vector<std::string> pieces = SplitText(clock, ':');
-  if (pieces.size() < 3) return false;
-  std::vector<std::string> seconds = SplitText(pieces[2], '.');
-  if (seconds.size() > 2) return false;
+  std::string_view clock = text.substr(0, text.find('-'));
+  clock = clock.substr(0, clock.find('+'));
+  std::string_view pieces[3];
+  if (SplitView(clock, ':', pieces, 3) < 3) return false;
+  std::string_view seconds[2];
+  std::size_t secondPieces = SplitView(pieces[2], '.', seconds, 2);
+  if (secondPieces > 2) return false;
   auto hour = ReadField(pieces[0]);
   auto minute = ReadField(pieces[1]);
   auto second = ReadField(seconds[0]);
-  auto millisecond = seconds.size() == 2 ? ReadMilliseconds(seconds[1]) : std::optional<int>(0);
+  auto millisecond = secondPieces == 2 ? ReadMilliseconds(seconds[1]) : std::optional<int>(0);
   if (!hour || !minute || !second || !millisecond) return false;
   value.hour = *hour;
   value.minute = *minute;
@@ -77,16 +92,19 @@ bool IsValid(const DateTimeValue& value) {
 }  // namespace
 
 bool TextToDateTime(std::string_view text, DateTimeValue& value) {
-  std::vector<std::string> pieces = SplitText(text, ' ');
-  std::optional<std::string> date_part;
-  std::optional<std::string> time_part;
-  if (pieces.size() == 1) {
-    if (pieces[0].find(':') != std::string::npos) {
+  // The text ends at a zero byte, as the server's texts do.
+  text = text.substr(0, text.find('\0'));
+  std::string_view pieces[2];
+  std::size_t count = SplitView(text, ' ', pieces, 2);
+  std::optional<std::string_view> date_part;
+  std::optional<std::string_view> time_part;
+  if (count == 1) {
+    if (pieces[0].find(':') != std::string_view::npos) {
       time_part = pieces[0];
-    } else if (pieces[0].find('-') != std::string::npos) {
+    } else if (pieces[0].find('-') != std::string_view::npos) {
       date_part = pieces[0];
     }
-  } else if (pieces.size() == 2) {
+  } else if (count == 2) {
     date_part = pieces[0];
     time_part = pieces[1];
   }

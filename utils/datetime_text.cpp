@@ -89,11 +89,61 @@ bool IsValid(const DateTimeValue& value) {
          value.second <= 59;
 }
 
+// Digits at [pos, pos + n) of `text` as a number, or -1.
+int Digits(std::string_view text, std::size_t pos, std::size_t n) {
+  int v = 0;
+  for (std::size_t i = pos; i < pos + n; ++i) {
+    char c = text[i];
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// The form the server prints a timestamp in, "yyyy-mm-dd hh:mm:ss" with an
+// optional fraction of one to six digits, read in one pass. Any other text
+// is left to the general reader. Gives the same result as it.
+bool ReadPlainTimestamp(std::string_view text, DateTimeValue& value) {
+  constexpr std::size_t kLength = 19;  // "yyyy-mm-dd hh:mm:ss"
+  if (text.size() < kLength || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+      text[13] != ':' || text[16] != ':') {
+    return false;
+  }
+  int fields[] = {Digits(text, 0, 4),  Digits(text, 5, 2),  Digits(text, 8, 2),
+                  Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2)};
+  if (std::any_of(std::begin(fields), std::end(fields), [](int f) { return f < 0; })) {
+    return false;
+  }
+  int ms = 0;
+  if (text.size() > kLength) {
+    std::size_t digits = text.size() - kLength - 1;
+    if (text[kLength] != '.' || digits < 1 || digits > kMaxFractionDigits ||
+        Digits(text, kLength + 1, digits) < 0) {
+      return false;
+    }
+    ms = Digits(text, kLength + 1, std::min<std::size_t>(digits, 3));
+    for (std::size_t d = digits; d < 3; ++d) ms *= 10;
+  }
+  DateTimeValue result;
+  result.year = fields[0];
+  result.month = fields[1];
+  result.day = fields[2];
+  result.hour = fields[3];
+  result.minute = fields[4];
+  result.second = fields[5];
+  result.millisecond = ms;
+  result.hasDate = true;
+  if (!IsValid(result)) return false;
+  value = result;
+  return true;
+}
+
 }  // namespace
 
 bool TextToDateTime(std::string_view text, DateTimeValue& value) {
   // The text ends at a zero byte, as the server's texts do.
   text = text.substr(0, text.find('\0'));
+  if (ReadPlainTimestamp(text, value)) return true;
   std::string_view pieces[2];
   std::size_t count = SplitView(text, ' ', pieces, 2);
   std::optional<std::string_view> date_part;

@@ -250,7 +250,11 @@ TEST(LostServer, StoppedServerFailsAndTheConnectionComesBackAfterARestart) {
     EXPECT_NE(
         conn->connect(cluster.ServerName().c_str(), cluster.Setting("BWK_PGSUPERUSER").c_str(), ""),
         SQL_SUCCESS);
-    EXPECT_THAT(ErrorText(conn.get()), HasSubstr("connection to server")) << mode;
+    // libpq 14 and later say "connection to server ... failed", older ones
+    // "could not connect to server".
+    EXPECT_THAT(ErrorText(conn.get()),
+                AnyOf(HasSubstr("connection to server"), HasSubstr("could not connect to server")))
+        << mode;
 
     cluster.Ctl("start");
     ExpectReconnects(cluster, conn.get());

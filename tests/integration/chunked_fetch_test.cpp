@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "tests/support/cursor_reader.h"
 #include "tests/support/host.h"
+#include "tests/support/process_stats.h"
 #include "tests/support/server_log.h"
 
 namespace bwk::test {
@@ -105,19 +105,10 @@ TEST(ChunkedFetch, OtherStatementsRunAsBefore) {
   EXPECT_EQ(Scalar(conn.get(), "select now() = statement_timestamp()"), "true");
 }
 
-long PeakResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
-
 TEST(ChunkedFetch, MemoryHoldsOneChunk) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "resident memory is not meaningful under AddressSanitizer";
-#endif
+  if (!kResidentSizeMeaningful) {
+    GTEST_SKIP() << "resident memory is not meaningful under AddressSanitizer";
+  }
   auto conn = ConnectSuper();
   long before = PeakResidentKilobytes();
   auto cursor = ChunkedQuery(

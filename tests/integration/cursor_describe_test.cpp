@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <fstream>
-
 #include "tests/support/cursor_reader.h"
 #include "tests/support/host.h"
+#include "tests/support/process_stats.h"
 #include "tests/support/server_log.h"
 
 namespace bwk::test {
@@ -138,15 +137,6 @@ TEST(CursorDescribe, TypeCreatedAfterTheCatalogueWasReadIsAString) {
   side.Exec("drop type describe_mood");
 }
 
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
-
 TEST(CursorDescribe, WarmCachesCostOneStatementPerQuery) {
   PgSide side;
   side.Exec(
@@ -167,11 +157,9 @@ TEST(CursorDescribe, WarmCachesCostOneStatementPerQuery) {
   }
   long rssGrowth = ResidentKilobytes() - rssAfterWarmup;
   EXPECT_EQ(log.Statements(std::stoi(pid)).size(), static_cast<std::size_t>(kQueries));
-#if !defined(__SANITIZE_ADDRESS__)  // its quarantine holds freed memory back
-  EXPECT_LT(rssGrowth, 4096) << "kB grown over " << kQueries - 1000 << " queries";
-#else
-  (void)rssGrowth;
-#endif
+  if (kResidentSizeMeaningful) {
+    EXPECT_LT(rssGrowth, 4096) << "kB grown over " << kQueries - 1000 << " queries";
+  }
 
   // A schema change through the same connection shows in the next cursor.
   EXPECT_TRUE(Describe(Query(conn.get(), "select v from warm_t").get(), 1).nullable);

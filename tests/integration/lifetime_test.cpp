@@ -3,23 +3,13 @@
 // sanitized build checks leaks at exit).
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/support/cursor_reader.h"
 #include "tests/support/host.h"
+#include "tests/support/process_stats.h"
 #include "tests/support/test_env.h"
 
 namespace bwk::test {
 namespace {
-
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
 
 // One round of everything a host makes, released in creation order, which
 // is the order that would break objects that do not hold what they use.
@@ -59,11 +49,9 @@ TEST(Lifetime, CreatingAndReleasingEverythingKeepsMemoryFlat) {
     if (i == 1000) afterWarmup = ResidentKilobytes();
   }
   long growth = ResidentKilobytes() - afterWarmup;
-#if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(growth, 2048) << "kB grown over 9,000 rounds";
-#else
-  (void)growth;
-#endif
+  if (kResidentSizeMeaningful) {
+    EXPECT_LT(growth, 2048) << "kB grown over 9,000 rounds";
+  }
 }
 
 TEST(Lifetime, ReleaseCountsAndQueryInterface) {

@@ -13,52 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "dbx_held.h"
 #include "dbxpress.h"
 
 namespace bwk::test {
 
-// Owns one reference to an interface pointer and releases it on drop.
-template <class T>
-class Held {
- public:
-  Held() = default;
-  explicit Held(T* p) : p_(p) {}
-  Held(Held&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  Held& operator=(Held&& o) noexcept {
-    reset(std::exchange(o.p_, nullptr));
-    return *this;
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() { reset(); }
-
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  // The out-parameter of a factory call: drops what is held first.
-  T** Out() {
-    reset();
-    return &p_;
-  }
-  void reset(T* p = nullptr) {
-    if (p_) p_->_Release();
-    p_ = p;
-  }
-  T* release() { return std::exchange(p_, nullptr); }
-
- private:
-  T* p_ = nullptr;
-};
-
-// The text behind getErrorMessageLen/getErrorMessage of any interface.
-template <class T>
-std::string ErrorText(T* obj) {
-  std::uint16_t len = 0;
-  if (obj->getErrorMessageLen(&len) != SQL_SUCCESS) return "<getErrorMessageLen failed>";
-  std::vector<char> text(len + 1u, '\0');
-  obj->getErrorMessage(text.data());
-  return text.data();
-}
+using dbx::ErrorText;
+using dbx::Held;
 
 // The library's export, from the library at BWK_DRIVER_PATH (environment,
 // else the path the build passed in). Loaded once and never unloaded.

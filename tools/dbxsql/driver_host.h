@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "dbx_held.h"
 #include "dbxpress.h"
 
 namespace bwk::dbxsql {
@@ -23,46 +24,8 @@ inline constexpr std::intptr_t kReadCommitted = 0;
 inline constexpr std::intptr_t kRepeatableRead = 1;
 inline constexpr std::intptr_t kDirtyRead = 2;
 
-// Owns one reference to an interface object and releases it when dropped.
-template <class T>
-class Held {
- public:
-  Held() = default;
-  Held(Held&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  Held& operator=(Held&& o) noexcept {
-    reset(std::exchange(o.p_, nullptr));
-    return *this;
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() { reset(); }
-
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  // The out-parameter of a factory call.
-  T** Out() {
-    reset();
-    return &p_;
-  }
-  void reset(T* p = nullptr) {
-    if (p_) p_->_Release();
-    p_ = p;
-  }
-
- private:
-  T* p_ = nullptr;
-};
-
-// The text an interface object keeps about its last failure.
-template <class T>
-std::string ErrorText(T* object) {
-  std::uint16_t length = 0;
-  if (object->getErrorMessageLen(&length) != SQL_SUCCESS) return "";
-  std::vector<char> text(length + 1u, '\0');
-  if (object->getErrorMessage(text.data()) != SQL_SUCCESS) return "";
-  return text.data();
-}
+using dbx::ErrorText;
+using dbx::Held;
 
 // The driver library beside this program: <directory of the executable>/libdbexpbwk.so.
 std::string DefaultDriverPath();

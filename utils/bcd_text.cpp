@@ -10,21 +10,10 @@ namespace {
 constexpr std::uint8_t kBcdSignBit = 0x80;
 constexpr std::uint8_t kBcdPlacesMask = 0x3F;
 
-bool IsDigitRun(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The digit at `index`, counted from the most significant.
 int NibbleAt(const TBcd& value, int index) {
   std::uint8_t pair = value.Fraction[index / 2];
   return index % 2 == 0 ? pair >> 4 : pair & 0x0F;
-}
-
-void SetNibble(TBcd& value, int index, int digit) {
-  std::uint8_t& pair = value.Fraction[index / 2];
-  pair = static_cast<std::uint8_t>(index % 2 == 0 ? (pair & 0x0F) | (digit << 4)
-                                                  : (pair & 0xF0) | digit);
 }
 
 }  // namespace
@@ -36,10 +25,19 @@ TBcd TextToBcd(std::string_view text) {
     negative = rest.front() == '-';
     rest.remove_prefix(1);
   }
-  std::size_t dot = rest.find('.');
+  // One pass checks the characters and finds the decimal point.
+  std::size_t dot = std::string_view::npos;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    char c = rest[i];
+    if (c == '.' && dot == std::string_view::npos) {
+      dot = i;
+    } else if (c < '0' || c > '9') {
+      RaiseConvertError(kInvalidBcdText, text);
+    }
+  }
   std::string_view integer = rest.substr(0, dot);
   std::string_view fraction = dot == std::string_view::npos ? "" : rest.substr(dot + 1);
-  if (!IsDigitRun(integer) || (dot != std::string_view::npos && !IsDigitRun(fraction))) {
+  if (integer.empty() || (dot != std::string_view::npos && fraction.empty())) {
     RaiseConvertError(kInvalidBcdText, text);
   }
   integer.remove_prefix(std::min(integer.find_first_not_of('0'), integer.size() - 1));
@@ -51,12 +49,17 @@ TBcd TextToBcd(std::string_view text) {
   TBcd value{};
   int count = 0;
   bool nonzero = false;
-  for (std::string_view part : {integer, fraction}) {
-    for (char c : part) {
-      SetNibble(value, count++, c - '0');
-      nonzero = nonzero || c != '0';
+  auto pack = [&](std::string_view digits) {
+    for (char c : digits) {
+      int digit = c - '0';
+      std::uint8_t& pair = value.Fraction[count / 2];
+      pair = static_cast<std::uint8_t>(count % 2 == 0 ? digit << 4 : pair | digit);
+      nonzero = nonzero || digit != 0;
+      ++count;
     }
-  }
+  };
+  pack(integer);
+  pack(fraction);
   value.Precision = static_cast<std::uint8_t>(count);
   value.SignSpecialPlaces = static_cast<std::uint8_t>(fraction.size());
   if (negative && nonzero) value.SignSpecialPlaces |= kBcdSignBit;

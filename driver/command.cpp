@@ -8,7 +8,7 @@
 #include "driver/cursor.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
-#include "utils/run_query.h"
+#include "session/run_query.h"
 
 namespace bwk {
 
@@ -60,7 +60,7 @@ SQLResult TBWKISQLCommand::GetOption(std::int32_t Option, void* PropValue, std::
     case kCommNativeHandle: {
       // The whole pointer: a 32-bit write would cut it on 64-bit hosts.
       if (!PropValue) return SQL_ERROR;
-      PGconn* handle = Connection->ConnHandle;
+      PGconn* handle = Connection->Session().Handle();
       std::memcpy(PropValue, &handle, sizeof handle);
       return SQL_SUCCESS;
     }
@@ -92,7 +92,7 @@ SQLResult TBWKISQLCommand::prepare(const char* SQL, std::uint16_t) {
 SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
   if (!Cursor) return SQL_ERROR;
   return Guarded(ErrorText, [&]() -> SQLResult {
-    PGconn* handle = Connection->ConnHandle;
+    PGconn* handle = Connection->Session().Handle();
     if (!handle) {
       ErrorText = MessageText(kMsgNoConnHandle);
       return SQL_ERROR;
@@ -105,7 +105,7 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
     }
     *Cursor = nullptr;
     RowsAffected = 0;
-    Connection->Schema.NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText);
+    Connection->Session().Schema().NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText);
     switch (Libpq.PQresultStatus(result.get())) {
       case PGRES_EMPTY_QUERY:
         ErrorText = MessageText(kMsgQueryEmpty);
@@ -130,7 +130,8 @@ SQLResult TBWKISQLCommand::ExecuteInChunks(ISQLCursor** Cursor) {
   RowsAffected = 0;
   auto chunks = std::make_unique<ChunkedFetch>();
   ResultPtr first;
-  if (!chunks->Open(*Connection, SQLText, FetchChunkRows, first, ErrorText)) return SQL_ERROR;
+  if (!chunks->Open(Connection->Session(), SQLText, FetchChunkRows, first, ErrorText))
+    return SQL_ERROR;
   *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(first), SQLText, std::move(chunks));
   return SQL_SUCCESS;
 }

@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "common/messages.h"
+#include "convert/server_name.h"
 #include "driver/command.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
 #include "driver/metadata.h"
 #include "libpq/loader.h"
-#include "utils/connect_server.h"
-#include "utils/run_query.h"
-#include "utils/server_name.h"
+#include "session/run_query.h"
 
 namespace bwk {
 
@@ -21,18 +20,9 @@ std::size_t CopyBounded(const std::string& text, char* out, std::int16_t maxLeng
   return n;
 }
 
-TBWKISQLConnection::TBWKISQLConnection(Ref<TBWKISQLDriver> driver)
-    : Driver(std::move(driver)), BlobSize(Driver->BlobSize()) {}
+TBWKISQLConnection::TBWKISQLConnection(Ref<TBWKISQLDriver> driver) : driver_(std::move(driver)) {}
 
-TBWKISQLConnection::~TBWKISQLConnection() {
-  CloseServerConnection();
-}
-
-void TBWKISQLConnection::CloseServerConnection() {
-  if (ConnHandle) Libpq.PQfinish(ConnHandle);
-  ConnHandle = nullptr;
-  Schema.Clear();
-}
+TBWKISQLConnection::~TBWKISQLConnection() = default;
 
 SQLResult TBWKISQLConnection::connect(const char* ServerName, const char* UserName,
                                       const char* Password) {
@@ -41,23 +31,18 @@ SQLResult TBWKISQLConnection::connect(const char* ServerName, const char* UserNa
       ErrorText = FormatMessage(kMsgLibpqNotFound, LibpqFileName);
       return SQL_ERROR;
     }
-    // A second connect must not leave the first server connection open.
-    CloseServerConnection();
+    // A second connect does not leave the first server connection open.
     ServerAddress address = ParseServerName(ServerName ? ServerName : "");
-    if (!ConnectServer(ConnHandle, address, UserName ? UserName : "", Password ? Password : "",
-                       ErrorText)) {
+    if (!session_.Open(address, UserName ? UserName : "", Password ? Password : "", ErrorText)) {
       ErrorText = FormatMessage(kMsgConnectFailed, ErrorText);
       return SQL_ERROR;
     }
-    DatabaseName = address.Database;
-    ServerVersion = Libpq.PQserverVersion(ConnHandle);
     return SQL_SUCCESS;
   });
 }
 
 SQLResult TBWKISQLConnection::disconnect() {
-  CloseServerConnection();
-  DatabaseName.clear();
+  session_.Close();
   ErrorText.clear();
   return SQL_SUCCESS;
 }
@@ -83,14 +68,11 @@ SQLResult TBWKISQLConnection::getSQLMetaData(ISQLMetaData** MetaData) {
 SQLResult TBWKISQLConnection::SetOption(std::int32_t Option, std::intptr_t Value) {
   switch (Option) {
     case kConnBlockingMode:
-      BlockingMode = static_cast<std::uint8_t>(Value);
-      break;
-    case kConnBlobSize:
-      BlobSize = static_cast<std::int32_t>(Value);
+      blockingMode_ = static_cast<std::uint8_t>(Value);
       break;
     case kConnIsolationLevel:
-      if (Value == 0) IsolationLevel = 1;
-      if (Value == 1) IsolationLevel = 2;
+      if (Value == 0) isolationLevel_ = 1;
+      if (Value == 1) isolationLevel_ = 2;
       if (Value == 2) {
         ErrorText = MessageText(kMsgIsolationNotSupported);
         return DBXERR_INVALIDISOLATIONLEVEL;
@@ -107,28 +89,30 @@ SQLResult TBWKISQLConnection::GetOption(std::int32_t Option, void* PropValue,
   switch (Option) {
     case kConnBlockingMode: {
       if (!PropValue || !Length) return SQL_ERROR;
-      *static_cast<std::uint8_t*>(PropValue) = BlockingMode ^ 1u;
+      *static_cast<std::uint8_t*>(PropValue) = blockingMode_ ^ 1u;
       *Length = 1;
       return SQL_SUCCESS;
     }
     case kConnIsolationLevel: {
       if (!PropValue) return SQL_ERROR;
-      std::int32_t level = IsolationLevel == 2 ? 1 : 0;
+      std::int32_t level = isolationLevel_ == 2 ? 1 : 0;
       std::memcpy(PropValue, &level, sizeof level);
       return SQL_SUCCESS;
     }
     case kConnNativeHandle: {
       if (!PropValue || !Length) return SQL_ERROR;
-      std::memcpy(PropValue, &ConnHandle, sizeof ConnHandle);
-      *Length = sizeof ConnHandle;
+      PGconn* handle = session_.Handle();
+      std::memcpy(PropValue, &handle, sizeof handle);
+      *Length = sizeof handle;
       return SQL_SUCCESS;
     }
     case kConnServerVersion:
       return ServerVersionOption(static_cast<char*>(PropValue), MaxLength, Length);
     case kConnDatabaseName: {
       if (!PropValue || !Length) return SQL_ERROR;
-      CopyBounded(DatabaseName, static_cast<char*>(PropValue), MaxLength);
-      *Length = static_cast<std::int16_t>(std::min<std::size_t>(DatabaseName.size() + 1, 32767));
+      const std::string& name = session_.DatabaseName();
+      CopyBounded(name, static_cast<char*>(PropValue), MaxLength);
+      *Length = static_cast<std::int16_t>(std::min<std::size_t>(name.size() + 1, 32767));
       return SQL_SUCCESS;
     }
     default:
@@ -139,13 +123,14 @@ SQLResult TBWKISQLConnection::GetOption(std::int32_t Option, void* PropValue,
 SQLResult TBWKISQLConnection::ServerVersionOption(char* value, std::int16_t maxLength,
                                                   std::int16_t* length) {
   if (!value || !length) return SQL_ERROR;
-  if (!ConnHandle) {
+  if (!session_.IsOpen()) {
     *length = 0;
     return SQL_ERROR;
   }
   ResultPtr result;
   std::string version;
-  if (RunQuery(ConnHandle, "select version() as version;", kAcceptTuplesOk, result, ErrorText) &&
+  if (RunQuery(session_.Handle(), "select version() as version;", kAcceptTuplesOk, result,
+               ErrorText) &&
       Libpq.PQntuples(result.get()) > 0) {
     version = Libpq.PQgetvalue(result.get(), 0, 0);
   }
@@ -153,25 +138,19 @@ SQLResult TBWKISQLConnection::ServerVersionOption(char* value, std::int16_t maxL
   return SQL_SUCCESS;
 }
 
-bool TBWKISQLConnection::NeedsOwnTransaction() const {
-  return !InTransaction && Libpq.PQtransactionStatus(ConnHandle) == PQTRANS_IDLE;
-}
-
 SQLResult TBWKISQLConnection::beginTransaction(std::uintptr_t) {
   return Guarded(ErrorText, [&] {
     std::string sql = "BEGIN; SET DATESTYLE TO ISO; SET TRANSACTION ISOLATION LEVEL ";
-    sql += IsolationLevel == 2 ? "SERIALIZABLE;" : "READ COMMITTED;";
-    if (!RunStatement(ConnHandle, sql, kAcceptCommandOk, ErrorText)) return SQL_ERROR;
-    InTransaction = true;
-    return SQL_SUCCESS;
+    sql += isolationLevel_ == 2 ? "SERIALIZABLE;" : "READ COMMITTED;";
+    return RunStatement(session_.Handle(), sql, kAcceptCommandOk, ErrorText) ? SQL_SUCCESS
+                                                                             : SQL_ERROR;
   });
 }
 
 SQLResult TBWKISQLConnection::EndTransaction(const char* statement) {
   return Guarded(ErrorText, [&] {
-    if (!RunStatement(ConnHandle, statement, kAcceptCommandOk, ErrorText)) return SQL_ERROR;
-    InTransaction = false;
-    return SQL_SUCCESS;
+    return RunStatement(session_.Handle(), statement, kAcceptCommandOk, ErrorText) ? SQL_SUCCESS
+                                                                                   : SQL_ERROR;
   });
 }
 
@@ -181,7 +160,7 @@ SQLResult TBWKISQLConnection::commit(std::uintptr_t) {
 
 SQLResult TBWKISQLConnection::rollback(std::uintptr_t) {
   // Schema changes made inside the transaction are undone with it.
-  Schema.NoteStatement("ROLLBACK", {});
+  session_.Schema().NoteStatement("ROLLBACK", {});
   return EndTransaction("ROLLBACK;");
 }
 

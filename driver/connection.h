@@ -9,8 +9,7 @@
 #include "dbxpress.h"
 #include "driver/driver.h"
 #include "driver/ref_counted.h"
-#include "driver/schema_cache.h"
-#include "libpq/libpq_entries.h"
+#include "session/server_session.h"
 
 namespace bwk {
 
@@ -42,28 +41,28 @@ class TBWKISQLConnection final : public RefCounted<ISQLConnection> {
   SQLResult DBX_CALL getErrorMessage(char* Error) override;
   SQLResult DBX_CALL getErrorMessageLen(std::uint16_t* ErrorLen) override;
 
-  // True when no transaction is open on the server connection, neither one
-  // the host began with beginTransaction nor one it began by a statement: the
-  // driver then wraps its own multi-statement work in a transaction of its
-  // own.
-  bool NeedsOwnTransaction() const;
+  // The server side of this connection, which commands, cursors and
+  // metadata objects reach through their connection.
+  ServerSession& Session() { return session_; }
 
-  PGconn* ConnHandle = nullptr;
-  std::uint8_t BlockingMode = 0;
-  std::uint8_t IsolationLevel = 0;  // 0 never set, 1 read committed, 2 serializable
+  // The level the next beginTransaction asks for: 0 never set, 1 read
+  // committed, 2 serializable. Stored because GetOption and the metadata
+  // object answer it.
+  std::uint8_t IsolationLevel() const { return isolationLevel_; }
+
   std::string ErrorText;
-  Ref<TBWKISQLDriver> Driver;
-  std::string DatabaseName;
-  std::int32_t BlobSize = 0;
-  bool InTransaction = false;
-  int ServerVersion = 0;  // PQserverVersion at connect, e.g. 150018
-  SchemaCache Schema;
 
  private:
   ~TBWKISQLConnection() override;
   SQLResult ServerVersionOption(char* value, std::int16_t maxLength, std::int16_t* length);
   SQLResult EndTransaction(const char* statement);
-  void CloseServerConnection();
+
+  Ref<TBWKISQLDriver> driver_;  // held so that the driver outlives its connections
+  ServerSession session_;
+  // Option 1: stored and answered inverted, as hosts expect; the driver
+  // itself always blocks.
+  std::uint8_t blockingMode_ = 0;
+  std::uint8_t isolationLevel_ = 0;
 };
 
 // Copies at most `maxLength` characters of `text` and a NUL to `out`.

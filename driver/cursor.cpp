@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert/bytea_length.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
-#include "utils/bytea_length.h"
 
 namespace bwk {
 namespace {
@@ -36,7 +36,7 @@ TBWKISQLCursor::TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, Result
 TBWKISQLCursor::~TBWKISQLCursor() {
   if (!Chunks) return;
   try {
-    Chunks->Abandon(*Connection);
+    Chunks->Abandon(Connection->Session());
   } catch (...) {
   }
 }
@@ -61,8 +61,8 @@ ISQLCursor* TBWKISQLCursor::ForMetaData(const Ref<TBWKISQLConnection>& connectio
 
 void TBWKISQLCursor::DescribeColumns(bool useTableOrigins) {
   PGresult* res = ResultHandle.get();
-  PGconn* conn = Connection->ConnHandle;
-  SchemaCache& schema = Connection->Schema;
+  PGconn* conn = Connection->Session().Handle();
+  SchemaCache& schema = Connection->Session().Schema();
   int n = Libpq.PQnfields(res);
   Fields.assign(static_cast<std::size_t>(n), TFieldMapping{});
 
@@ -323,7 +323,7 @@ SQLResult TBWKISQLCursor::next() {
 
 SQLResult TBWKISQLCursor::NextChunk() {
   ResultPtr chunk;
-  if (!Chunks->Next(*Connection, chunk, ErrorText)) return SQL_ERROR;
+  if (!Chunks->Next(Connection->Session(), chunk, ErrorText)) return SQL_ERROR;
   if (!chunk || Libpq.PQntuples(chunk.get()) == 0) return DBXERR_EOF;
   // Described from the first chunk; later values longer than a described
   // string length are cut at that length when read.

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "dbxpress.h"
-#include "driver/chunked_fetch.h"
+#include "session/chunked_fetch.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
-#include "utils/run_query.h"
+#include "session/run_query.h"
 
 namespace bwk {
 

@@ -7,9 +7,9 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
+#include "convert/integer_text.h"
 #include "driver/cursor.h"
 #include "driver/interface_guard.h"
-#include "utils/integer_text.h"
 
 namespace bwk {
 namespace {
@@ -38,14 +38,13 @@ bool ReadAll(PGconn* conn, int fd, char* buffer, std::size_t size) {
 
 SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void* buffer,
                                           std::uint32_t capacity) {
-  PGconn* conn = Connection->ConnHandle;
+  ServerSession& session = Connection->Session();
+  PGconn* conn = session.Handle();
   Oid oid = TextToOid(Value(column));
   // A transaction of our own only when the server has none open: a host may
   // also begin one with a statement, and our "end" would commit its work.
-  bool ownTransaction = Connection->NeedsOwnTransaction();
-  if (ownTransaction && !RunStatement(conn, "begin", kAcceptCommandOk, ErrorText)) {
-    return SQL_ERROR;
-  }
+  OwnTransaction transaction(session);
+  if (!transaction.Begin(ErrorText)) return SQL_ERROR;
   int fd = -1;
   try {
     fd = Libpq.lo_open(conn, oid, kInvRead);
@@ -71,18 +70,14 @@ SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void*
     if (fd >= 0 && Libpq.lo_close(conn, fd) != 0) {
       ErrorText += "\r\n" + FormatMessage(kMsgBlobClose, ConnectionReason(conn));
     }
-    // The failure's message stays: the rollback reports into a scratch text.
-    std::string ignored;
-    if (ownTransaction) RunStatement(conn, "rollback", kAcceptCommandOk, ignored);
+    // The failure's message stays; the own transaction rolls back as it is
+    // dropped.
     return SQL_ERROR;
   }
   // Closed on success too: inside a long host transaction descriptors would
   // otherwise pile up on the server.
   Libpq.lo_close(conn, fd);
-  if (ownTransaction && !RunStatement(conn, "end", kAcceptCommandOk, ErrorText)) {
-    return SQL_ERROR;
-  }
-  return SQL_SUCCESS;
+  return transaction.Commit(ErrorText) ? SQL_SUCCESS : SQL_ERROR;
 }
 
 SQLResult TBWKISQLCursor::getBlobSize(std::uint16_t ColumnNumber, std::uint32_t* Length,

@@ -6,12 +6,12 @@
 
 #include "driver/cursor.h"
 #include "driver/interface_guard.h"
-#include "utils/bcd_text.h"
-#include "utils/boolean_text.h"
-#include "utils/bytea_text.h"
-#include "utils/datetime_text.h"
-#include "utils/float_text.h"
-#include "utils/integer_text.h"
+#include "convert/bcd_text.h"
+#include "convert/boolean_text.h"
+#include "convert/bytea_text.h"
+#include "convert/datetime_text.h"
+#include "convert/float_text.h"
+#include "convert/integer_text.h"
 
 namespace bwk {
 namespace {

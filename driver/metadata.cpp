@@ -7,8 +7,8 @@
 #include "driver/cursor.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
-#include "driver/metadata_statements.h"
-#include "utils/run_query.h"
+#include "session/metadata_statements.h"
+#include "session/run_query.h"
 
 namespace bwk {
 namespace {
@@ -30,7 +30,7 @@ SQLResult TBWKISQLMetaData::OpenMetaDataCursor(const std::string& sql, ISQLCurso
   return Guarded(ErrorText, [&] {
     ErrorText.clear();
     ResultPtr result;
-    if (!RunQuery(Connection->ConnHandle, sql, kAcceptTuplesOk, result, ErrorText)) {
+    if (!RunQuery(Connection->Session().Handle(), sql, kAcceptTuplesOk, result, ErrorText)) {
       return SQL_ERROR;
     }
     *Cursor = TBWKISQLCursor::ForMetaData(Connection, std::move(result), sql);
@@ -53,7 +53,7 @@ SQLResult TBWKISQLMetaData::OpenBuiltCursor(const std::function<std::string()>& 
 }
 
 std::string TBWKISQLMetaData::Escaped(const std::string& text) const {
-  PGconn* conn = Connection->ConnHandle;
+  PGconn* conn = Connection->Session().Handle();
   // The statement could not be sent anyway: fail as the statement runner
   // does, without handing libpq a null connection.
   if (!conn) throw EDatabaseError(std::string(MessageText(kMsgNoConnHandle)));
@@ -66,14 +66,15 @@ std::string TBWKISQLMetaData::Escaped(const std::string& text) const {
 
 SQLResult TBWKISQLMetaData::getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) {
   return OpenBuiltCursor(
-      [&] { return ObjectListStatement(ObjType, Escaped(Connection->DatabaseName)); }, Cursor);
+      [&] { return ObjectListStatement(ObjType, Escaped(Connection->Session().DatabaseName())); },
+      Cursor);
 }
 
 SQLResult TBWKISQLMetaData::getTables(const char* TableName, std::uint32_t TableType,
                                       ISQLCursor** Cursor) {
   return OpenBuiltCursor(
       [&] {
-        return TablesStatement(Escaped(Connection->DatabaseName),
+        return TablesStatement(Escaped(Connection->Session().DatabaseName()),
                                Escaped(NamePattern(TableName, kKeepCase)),
                                MaskFilter("TABLE_TYPE", TableType));
       },
@@ -84,7 +85,7 @@ SQLResult TBWKISQLMetaData::getProcedures(const char* ProcedureName, std::uint32
                                           ISQLCursor** Cursor) {
   return OpenBuiltCursor(
       [&] {
-        return ProceduresStatement(Escaped(Connection->DatabaseName),
+        return ProceduresStatement(Escaped(Connection->Session().DatabaseName()),
                                    Escaped(NamePattern(ProcedureName, kLowerCase)),
                                    MaskFilter("PROC_TYPE", ProcType));
       },
@@ -96,9 +97,10 @@ SQLResult TBWKISQLMetaData::getColumns(const char* TableName, const char* Column
                                        std::uint32_t ColType, ISQLCursor** Cursor) {
   return OpenBuiltCursor(
       [&] {
-        return ColumnsStatement(
-            Escaped(Connection->DatabaseName), Escaped(NamePattern(TableName, kLowerCase)),
-            Escaped(NamePattern(ColumnName, kKeepCase)), MaskFilter("COLUMN_TYPE", ColType));
+        return ColumnsStatement(Escaped(Connection->Session().DatabaseName()),
+                                Escaped(NamePattern(TableName, kLowerCase)),
+                                Escaped(NamePattern(ColumnName, kKeepCase)),
+                                MaskFilter("COLUMN_TYPE", ColType));
       },
       Cursor);
 }
@@ -113,7 +115,7 @@ SQLResult TBWKISQLMetaData::getIndices(const char* TableName, std::uint32_t Inde
                                        ISQLCursor** Cursor) {
   return OpenBuiltCursor(
       [&] {
-        return IndicesStatement(Escaped(Connection->DatabaseName),
+        return IndicesStatement(Escaped(Connection->Session().DatabaseName()),
                                 Escaped(NamePattern(TableName, kLowerCase)),
                                 MaskFilter("INDEX_TYPE", IndexType));
       },

@@ -5,7 +5,7 @@
 
 #include "driver/interface_guard.h"
 #include "driver/metadata.h"
-#include "utils/run_query.h"
+#include "session/run_query.h"
 
 namespace bwk {
 namespace {
@@ -70,12 +70,12 @@ SQLResult TBWKISQLMetaData::GetOption(std::int32_t Option, void* PropValue, std:
     case kMetaSchemaName:
       return WriteText(SchemaName, PropValue, MaxLength, Length, true);
     case kMetaDatabaseName:
-      return WriteText(Connection->DatabaseName, PropValue, MaxLength, Length, false);
+      return WriteText(Connection->Session().DatabaseName(), PropValue, MaxLength, Length, false);
     case kMetaDatabaseVersion:
       return DatabaseVersionOption(static_cast<char*>(PropValue), MaxLength, Length);
     case kMetaIsolationLevel: {
       if (!PropValue) return SQL_ERROR;
-      std::int32_t serializable = Connection->IsolationLevel == 2 ? 1 : 0;
+      std::int32_t serializable = Connection->IsolationLevel() == 2 ? 1 : 0;
       std::memcpy(PropValue, &serializable, sizeof serializable);
       return SQL_SUCCESS;
     }
@@ -112,7 +112,8 @@ SQLResult TBWKISQLMetaData::DatabaseVersionOption(char* value, std::int16_t maxL
   return Guarded(ErrorText, [&] {
     ErrorText.clear();
     ResultPtr result;
-    RunQuery(Connection->ConnHandle, "select version()", kAcceptTuplesOk, result, ErrorText);
+    RunQuery(Connection->Session().Handle(), "select version()", kAcceptTuplesOk, result,
+             ErrorText);
     std::string version;
     if (result && Libpq.PQntuples(result.get()) > 0 && Libpq.PQnfields(result.get()) > 0) {
       version = Libpq.PQgetvalue(result.get(), 0, 0);

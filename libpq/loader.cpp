@@ -6,7 +6,7 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
-#include "common/platform.h"
+#include "port/platform.h"
 #include "libpq/elf_soname.h"
 #include "libpq/loader_internal.h"
 

@@ -5,7 +5,7 @@
 
 #include "common/errors.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "utils/bcd_text.h"
+#include "convert/bcd_text.h"
 
 using bwk::fuzz::Require;
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_input.h"
-#include "utils/bytea_length.h"
-#include "utils/bytea_text.h"
+#include "convert/bytea_length.h"
+#include "convert/bytea_text.h"
 
 using bwk::fuzz::Require;
 

@@ -1,7 +1,7 @@
 // Date and time texts: a text is either refused, leaving the output alone, or
 // read into fields that are all in range, and the derived forms agree.
 #include "tests/fuzz/fuzz_input.h"
-#include "utils/datetime_text.h"
+#include "convert/datetime_text.h"
 
 using bwk::fuzz::Require;
 

@@ -5,7 +5,7 @@
 
 #include "common/errors.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "utils/float_text.h"
+#include "convert/float_text.h"
 
 using bwk::fuzz::Require;
 

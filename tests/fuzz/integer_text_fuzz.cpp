@@ -5,7 +5,7 @@
 
 #include "common/errors.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "utils/integer_text.h"
+#include "convert/integer_text.h"
 
 using bwk::fuzz::Require;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_input.h"
-#include "utils/server_name.h"
+#include "convert/server_name.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utils/bcd_text.h"
+#include "convert/bcd_text.h"
 
 #include <gtest/gtest.h>
 

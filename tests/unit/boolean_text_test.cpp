@@ -1,4 +1,4 @@
-#include "utils/boolean_text.h"
+#include "convert/boolean_text.h"
 
 #include <gtest/gtest.h>
 

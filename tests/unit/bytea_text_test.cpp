@@ -1,4 +1,4 @@
-#include "utils/bytea_text.h"
+#include "convert/bytea_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/bytea_length.h"
+#include "convert/bytea_length.h"
 
 namespace bwk {
 namespace {

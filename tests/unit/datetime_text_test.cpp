@@ -1,4 +1,4 @@
-#include "utils/datetime_text.h"
+#include "convert/datetime_text.h"
 
 #include <gtest/gtest.h>
 

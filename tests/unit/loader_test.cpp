@@ -15,7 +15,7 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
-#include "common/platform.h"
+#include "port/platform.h"
 #include "libpq/loader_internal.h"
 #include "system_libraries.h"
 

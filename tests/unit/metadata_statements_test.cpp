@@ -1,6 +1,6 @@
 // The catalogue statements as texts: where the host's texts land, what the
 // mask filter and the name patterns become, and how names are lowercased.
-#include "driver/metadata_statements.h"
+#include "session/metadata_statements.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

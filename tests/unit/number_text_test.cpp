@@ -7,8 +7,8 @@
 
 #include "common/errors.h"
 #include "tests/unit/comma_locale.h"
-#include "utils/float_text.h"
-#include "utils/integer_text.h"
+#include "convert/float_text.h"
+#include "convert/integer_text.h"
 
 namespace bwk {
 namespace {

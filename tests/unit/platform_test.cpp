@@ -1,4 +1,4 @@
-#include "common/platform.h"
+#include "port/platform.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,8 +1,8 @@
-#include "driver/schema_cache.h"
+#include "session/schema_cache.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/chunked_fetch.h"
+#include "session/chunked_fetch.h"
 
 namespace bwk {
 namespace {

@@ -1,4 +1,4 @@
-#include "utils/server_name.h"
+#include "convert/server_name.h"
 
 #include <gtest/gtest.h>
 

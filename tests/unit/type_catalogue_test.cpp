@@ -1,4 +1,4 @@
-#include "utils/type_catalogue.h"
+#include "session/type_catalogue.h"
 
 #include <gtest/gtest.h>
 

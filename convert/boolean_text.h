@@ -1,0 +1,15 @@
+// The server's boolean texts.
+#ifndef BWK_CONVERT_BOOLEAN_TEXT_H
+#define BWK_CONVERT_BOOLEAN_TEXT_H
+
+#include <string_view>
+
+namespace bwk {
+
+// True for exactly "t", false for exactly "f". Any other text, the empty one
+// included, raises EDatabaseError "Invalid boolean value [text].".
+bool TextToBoolean(std::string_view text);
+
+}  // namespace bwk
+
+#endif  // BWK_CONVERT_BOOLEAN_TEXT_H

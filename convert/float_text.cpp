@@ -1,0 +1,88 @@
+#include "convert/float_text.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "convert/convert_error.h"
+
+namespace bwk {
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The server's special values, spelt as it writes them.
+bool ReadSpecialValue(std::string_view text, double& value) {
+  if (text == "NaN") {
+    value = std::numeric_limits<double>::quiet_NaN();
+  } else if (text == "Infinity") {
+    value = std::numeric_limits<double>::infinity();
+  } else if (text == "-Infinity") {
+    value = -std::numeric_limits<double>::infinity();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The digits of a money amount without its "," group separators, each of
+// which must stand between two digits. Empty when the amount is malformed.
+std::string UngroupedAmount(std::string_view amount) {
+  std::string digits;
+  for (std::size_t i = 0; i < amount.size(); ++i) {
+    char c = amount[i];
+    if (c == ',') {
+      bool between_digits = i > 0 && IsDigit(amount[i - 1]) && i + 1 < amount.size() &&
+                            IsDigit(amount[i + 1]) && digits.find('.') == std::string::npos;
+      if (!between_digits) return {};
+      continue;
+    }
+    if (!IsDigit(c) && c != '.') return {};
+    digits += c;
+  }
+  return digits;
+}
+
+}  // namespace
+
+double TextToDouble(std::string_view text) {
+  double value = 0;
+  if (ReadSpecialValue(text, value)) return value;
+  // from_chars reads "inf" and "nan" in any case too; only the server's
+  // spellings above are accepted, so a text starting with a letter is refused.
+  std::string_view number = text.starts_with('-') ? text.substr(1) : text;
+  if (number.empty() || !(IsDigit(number.front()) || number.front() == '.')) {
+    RaiseConvertError(kInvalidFloatText, text);
+  }
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    RaiseConvertError(kInvalidFloatText, text);
+  }
+  return value;
+}
+
+double MoneyTextToDouble(std::string_view text) {
+  std::string_view amount = text;
+  bool negative = false;
+  if (amount.size() >= 2 && amount.front() == '(' && amount.back() == ')') {
+    negative = true;
+    amount = amount.substr(1, amount.size() - 2);
+  } else if (amount.starts_with('-')) {
+    negative = true;
+    amount.remove_prefix(1);
+  }
+  if (!amount.starts_with('$')) return TextToDouble(text);
+  amount.remove_prefix(1);
+  std::string digits = UngroupedAmount(amount);
+  if (digits.empty() || !IsDigit(digits.front())) RaiseConvertError(kInvalidFloatText, text);
+  double value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) {
+    RaiseConvertError(kInvalidFloatText, text);
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace bwk

@@ -1,0 +1,61 @@
+#include "port/platform.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace bwk::platform {
+namespace {
+
+// Debian's multiarch directory of this build's architecture.
+constexpr const char* kMultiarchLibraryDirectory =
+#if defined(__x86_64__) && defined(__ILP32__)
+    "/usr/lib/x86_64-linux-gnux32";
+#elif defined(__x86_64__)
+    "/usr/lib/x86_64-linux-gnu";
+#elif defined(__i386__)
+    "/usr/lib/i386-linux-gnu";
+#elif defined(__aarch64__)
+    "/usr/lib/aarch64-linux-gnu";
+#elif defined(__arm__)
+    "/usr/lib/arm-linux-gnueabihf";
+#else
+    "/usr/lib64";
+#endif
+
+}  // namespace
+
+std::optional<std::string> ReadEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+bool RegularFileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (!directory.empty() && directory.back() == kPathDelimiter) return directory + name;
+  return directory + kPathDelimiter + name;
+}
+
+std::vector<std::string> StandardLibraryDirectories() {
+  return {"/usr/local/lib", kMultiarchLibraryDirectory, "/usr/lib"};
+}
+
+LibraryHandle OpenLibrary(const std::string& path) {
+  return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* LibrarySymbol(LibraryHandle library, const char* name) {
+  return ::dlsym(library, name);
+}
+
+bool CloseLibrary(LibraryHandle library) {
+  return ::dlclose(library) == 0;
+}
+
+}  // namespace bwk::platform

@@ -1,0 +1,110 @@
+#include "session/schema_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "common/errors.h"
+#include "common/messages.h"
+#include "session/run_query.h"
+
+namespace bwk {
+namespace {
+
+// One row per live column of the given tables. Identity columns exist from
+// release 10 on; the regular expression is written with a bracket so that it
+// means "begins with nextval(" whether or not backslashes escape in literals.
+constexpr std::string_view kColumnFactsQuery =
+    "select a.attrelid, a.attnum, a.attnotnull, "
+    "(a.attidentity <> '' or coalesce(pg_get_expr(d.adbin, d.adrelid) ~ '^nextval[(]', false)), "
+    "case when t.typtype = 'd' then t.typname else '' end "
+    "from pg_attribute a join pg_type t on t.oid = a.atttypid "
+    "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+    "where a.attnum > 0 and not a.attisdropped and a.attrelid in (";
+
+constexpr std::string_view kSchemaTags[] = {"CREATE", "ALTER",    "DROP",          "COMMENT",
+                                            "IMPORT", "ROLLBACK", "SECURITY LABEL"};
+
+}  // namespace
+
+bool IsSchemaChangingTag(const char* commandTag) {
+  if (!commandTag) return false;
+  std::string_view tag(commandTag);
+  return std::any_of(std::begin(kSchemaTags), std::end(kSchemaTags),
+                     [tag](std::string_view t) { return tag.substr(0, t.size()) == t; });
+}
+
+bool HoldsSeveralStatements(const std::string& sql) {
+  auto semicolon = sql.find(';');
+  if (semicolon == std::string::npos) return false;
+  return sql.find_first_not_of(" \t\r\n;", semicolon) != std::string::npos;
+}
+
+void SchemaCache::LoadTypes(PGconn* conn) {
+  // Every row is kept, so that a miss always means a type created since.
+  LoadTypeMappings(conn, types_, /*textAsMemo=*/false, /*keepUnlistedTypes=*/true);
+  typesLoaded_ = true;
+}
+
+const TBWKTypeMapping* SchemaCache::FindType(PGconn* conn, Oid type) {
+  if (!typesLoaded_) LoadTypes(conn);
+  if (const TBWKTypeMapping* m = FindTypeMapping(type, types_)) return m;
+  // A new type may stand for a changed schema: start over.
+  tables_.clear();
+  LoadTypes(conn);
+  return FindTypeMapping(type, types_);
+}
+
+void SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
+  std::string sql(kColumnFactsQuery);
+  bool any = false;
+  for (Oid t : tables) {
+    if (tables_.count(t)) continue;
+    if (any) sql += ',';
+    sql += std::to_string(t);
+    any = true;
+  }
+  if (!any) return;
+  sql += ')';
+  ResultPtr result;
+  std::string error;
+  if (!RunQuery(conn, sql, kAcceptTuplesOk, result, error)) {
+    throw EDatabaseError(std::string(MessageText(kMsgExtendedTypeInfo)));
+  }
+  for (Oid t : tables) tables_.try_emplace(t);
+  int rows = Libpq.PQntuples(result.get());
+  for (int r = 0; r < rows; ++r) {
+    auto value = [&](int c) { return Libpq.PQgetvalue(result.get(), r, c); };
+    Oid table = static_cast<Oid>(std::strtoul(value(0), nullptr, 10));
+    int column = std::atoi(value(1));
+    if (column <= 0) continue;
+    auto& facts = tables_[table];
+    if (facts.size() < static_cast<std::size_t>(column)) facts.resize(column);
+    ColumnFacts& f = facts[column - 1];
+    f.Known = true;
+    f.NotNull = value(2)[0] == 't';
+    f.AutoIncrement = value(3)[0] == 't';
+    f.DomainName = value(4);
+  }
+}
+
+const ColumnFacts* SchemaCache::FindColumn(Oid table, int column) const {
+  auto it = tables_.find(table);
+  if (it == tables_.end() || column <= 0 || static_cast<std::size_t>(column) > it->second.size()) {
+    return nullptr;
+  }
+  const ColumnFacts& f = it->second[column - 1];
+  return f.Known ? &f : nullptr;
+}
+
+void SchemaCache::Clear() {
+  types_.clear();
+  typesLoaded_ = false;
+  tables_.clear();
+}
+
+void SchemaCache::NoteStatement(const char* commandTag, const std::string& sql) {
+  if (IsSchemaChangingTag(commandTag) || HoldsSeveralStatements(sql)) tables_.clear();
+}
+
+}  // namespace bwk

@@ -1,0 +1,67 @@
+// What a connection learns from the server's catalogue about the results it
+// reads: the type catalogue, and the not-null, auto-increment and declared
+// type facts of table columns. Both are kept per connection, so that a small
+// query costs one round trip once they are warm; a schema change made through
+// the connection drops them.
+#ifndef BWK_SESSION_SCHEMA_CACHE_H
+#define BWK_SESSION_SCHEMA_CACHE_H
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "libpq/libpq_entries.h"
+#include "session/type_catalogue.h"
+
+namespace bwk {
+
+struct ColumnFacts {
+  bool Known = false;  // the column exists (not dropped)
+  bool NotNull = false;
+  bool AutoIncrement = false;  // default begins with nextval( or identity column
+  std::string DomainName;      // the declared type's name when it is a domain
+};
+
+class SchemaCache {
+ public:
+  // The mapping of a type oid, loading the catalogue on first use and
+  // reloading it once when the oid is missing (a type created since).
+  // Raises EDatabaseError when the catalogue cannot be read.
+  const TBWKTypeMapping* FindType(PGconn* conn, Oid type);
+
+  // Makes sure the facts of every table in `tables` are cached, with one
+  // catalogue query for those that are not. Raises EDatabaseError with the
+  // extended-type-information message when the query fails.
+  void LoadTables(PGconn* conn, const std::vector<Oid>& tables);
+
+  // The facts of one column, or null when unknown.
+  const ColumnFacts* FindColumn(Oid table, int column) const;
+
+  // Forgets everything; the next use reloads.
+  void Clear();
+
+  // Looks at the outcome of a statement the host ran and drops the cache
+  // when it may have changed the schema.
+  void NoteStatement(const char* commandTag, const std::string& sql);
+
+  const TBWKTypeMappings& Types() const { return types_; }
+
+ private:
+  void LoadTypes(PGconn* conn);
+
+  TBWKTypeMappings types_;
+  bool typesLoaded_ = false;
+  std::unordered_map<Oid, std::vector<ColumnFacts>> tables_;
+};
+
+// True when a command tag names a statement that can change what the cache
+// holds (CREATE, ALTER, DROP, COMMENT, ROLLBACK and the like).
+bool IsSchemaChangingTag(const char* commandTag);
+
+// True when `sql` holds more than one statement, whose earlier tags the
+// client library does not report.
+bool HoldsSeveralStatements(const std::string& sql);
+
+}  // namespace bwk
+
+#endif  // BWK_SESSION_SCHEMA_CACHE_H

@@ -1,0 +1,55 @@
+#include "session/server_session.h"
+
+#include "session/connect_server.h"
+#include "session/run_query.h"
+
+namespace bwk {
+
+ServerSession::~ServerSession() {
+  Close();
+}
+
+bool ServerSession::Open(const ServerAddress& address, std::string_view user,
+                         std::string_view password, std::string& error) {
+  Close();
+  PGconn* conn = nullptr;
+  if (!ConnectServer(conn, address, user, password, error)) return false;
+  conn_ = conn;
+  ++generation_;
+  databaseName_ = address.Database;
+  return true;
+}
+
+void ServerSession::Close() {
+  if (conn_) Libpq.PQfinish(conn_);
+  conn_ = nullptr;
+  databaseName_.clear();
+  schema_.Clear();
+}
+
+bool ServerSession::NeedsOwnTransaction() const {
+  return conn_ && Libpq.PQtransactionStatus(conn_) == PQTRANS_IDLE;
+}
+
+OwnTransaction::~OwnTransaction() {
+  if (!open_ || !session_.IsCurrent(generation_)) return;
+  std::string ignored;
+  RunStatement(session_.Handle(), "rollback", kAcceptCommandOk, ignored);
+}
+
+bool OwnTransaction::Begin(std::string& error) {
+  if (!session_.NeedsOwnTransaction()) return true;
+  if (!RunStatement(session_.Handle(), "begin", kAcceptCommandOk, error)) return false;
+  generation_ = session_.Generation();
+  open_ = true;
+  return true;
+}
+
+bool OwnTransaction::Commit(std::string& error) {
+  if (!open_) return true;
+  open_ = false;
+  if (!session_.IsCurrent(generation_)) return true;
+  return RunStatement(session_.Handle(), "end", kAcceptCommandOk, error);
+}
+
+}  // namespace bwk

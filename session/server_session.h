@@ -1,0 +1,88 @@
+// One host connection's server side: the client library's connection
+// (PGconn), what the server says of its transaction, and the catalogue facts
+// learned through it. This is the only owner of the PGconn; everything else
+// borrows it for the length of one call.
+#ifndef BWK_SESSION_SERVER_SESSION_H
+#define BWK_SESSION_SERVER_SESSION_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "convert/server_name.h"
+#include "libpq/libpq_entries.h"
+#include "session/schema_cache.h"
+
+namespace bwk {
+
+class ServerSession {
+ public:
+  ServerSession() = default;
+  ~ServerSession();
+  ServerSession(const ServerSession&) = delete;
+  ServerSession& operator=(const ServerSession&) = delete;
+
+  // Opens a server connection in place of the one open now, which is closed
+  // first. False with `error` set (without a trailing line break) when the
+  // server or the client library refuses.
+  bool Open(const ServerAddress& address, std::string_view user, std::string_view password,
+            std::string& error);
+
+  // Closes the server connection and forgets everything learned through it.
+  void Close();
+
+  bool IsOpen() const { return conn_ != nullptr; }
+  // The client library's connection, or null when none is open. Borrowed:
+  // never kept beyond the call that asked for it.
+  PGconn* Handle() const { return conn_; }
+
+  // Counts the server connections this session has opened. An object whose
+  // work began on one server connection keeps the count of that moment; when
+  // it differs from the current one, that server connection is gone, even
+  // if the client library handed out the same address again.
+  std::uint64_t Generation() const { return generation_; }
+  bool IsCurrent(std::uint64_t generation) const { return conn_ && generation == generation_; }
+
+  const std::string& DatabaseName() const { return databaseName_; }
+  SchemaCache& Schema() { return schema_; }
+
+  // True when the server connection is open and idle outside any
+  // transaction, whether the host began one with beginTransaction or with a
+  // statement of its own: only then does the driver wrap its own
+  // multi-statement work in a transaction of its own.
+  bool NeedsOwnTransaction() const;
+
+ private:
+  PGconn* conn_ = nullptr;
+  std::uint64_t generation_ = 0;
+  std::string databaseName_;
+  SchemaCache schema_;
+};
+
+// A transaction of the driver's own around work of several statements (a
+// large object's open, seek, read and close), begun only when the server
+// connection has none open. Rolled back when dropped without Commit, so an
+// early return or an exception never leaves it open.
+class OwnTransaction {
+ public:
+  explicit OwnTransaction(ServerSession& session) : session_(session) {}
+  ~OwnTransaction();
+  OwnTransaction(const OwnTransaction&) = delete;
+  OwnTransaction& operator=(const OwnTransaction&) = delete;
+
+  // Begins a transaction when the session needs one. False with `error` set
+  // when the server refuses.
+  bool Begin(std::string& error);
+  // Commits the transaction begun by Begin, if any. False with `error` set
+  // when the server refuses or did not commit.
+  bool Commit(std::string& error);
+
+ private:
+  ServerSession& session_;
+  std::uint64_t generation_ = 0;
+  bool open_ = false;
+};
+
+}  // namespace bwk
+
+#endif  // BWK_SESSION_SERVER_SESSION_H

@@ -1,0 +1,104 @@
+#include "session/type_catalogue.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "common/errors.h"
+#include "common/messages.h"
+#include "dbxpress.h"
+#include "convert/integer_text.h"
+#include "session/run_query.h"
+
+namespace bwk {
+namespace {
+
+struct MappingRow {
+  std::initializer_list<std::string_view> names;
+  LogicalTypeOf type;
+};
+
+// Tried in order; the first row naming the type wins. "text" (row 4) depends
+// on the text-as-memo setting and is handled apart.
+const MappingRow kMappingTable[] = {
+    {{"bool", "boolean", "bit"}, {fldBOOL, 0}},
+    {{"varchar", "name", "unknown"}, {fldZSTRING, 0}},
+    {{"char", "bpchar", "_bpchar"}, {fldZSTRING, fldstFIXED}},
+    {{"int8"}, {fldINT64, 0}},
+    {{"int2"}, {fldINT16, 0}},
+    {{"int4", "oid"}, {fldINT32, 0}},
+    {{"float4", "float8", "decimal"}, {fldFLOAT, 0}},
+    {{"numeric"}, {fldBCD, 0}},
+    {{"timestamp", "timestamptz", "abstime", "reltime", "tinterval", "interval", "timetz"},
+     {fldDATETIME, 0}},
+    {{"time"}, {fldTIME, 0}},
+    {{"date"}, {fldDATE, 0}},
+    {{"lo"}, {fldBLOB, fldstLARGEOBJECT}},
+    {{"varbit", "bytea"}, {fldVARBYTES, 0}},
+    {{"money"}, {fldFLOAT, fldstMONEY}},
+};
+
+}  // namespace
+
+std::optional<LogicalTypeOf> MapTypeName(std::string_view name, bool textAsMemo) {
+  if (name == "text") {
+    return textAsMemo ? LogicalTypeOf{fldBLOB, fldstMEMO} : LogicalTypeOf{fldZSTRING, 0};
+  }
+  for (const auto& row : kMappingTable) {
+    for (auto n : row.names) {
+      if (n == name) return row.type;
+    }
+  }
+  return std::nullopt;
+}
+
+void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
+                       bool textAsMemo, bool keepUnlistedTypes) {
+  bool isArray = !name.empty() && name[0] == '_' && name != "_bpchar";
+  std::string_view element = isArray ? name.substr(1) : name;
+  auto type = MapTypeName(element, textAsMemo);
+  if (!type && !keepUnlistedTypes) return;
+  TBWKTypeMapping m;
+  m.Oid = TextToOid(oidText ? oidText : "");
+  m.TypeName = std::string(name);
+  m.LogicalType = type ? type->LogicalType : fldZSTRING;
+  m.SubType = type ? type->SubType : 0;
+  m.IsArray = isArray;
+  m.Listed = type.has_value();
+  mappings.push_back(std::move(m));
+}
+
+bool LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
+                      bool keepUnlistedTypes) {
+  ResultPtr result(conn ? Libpq.PQexec(conn, "select oid, typname from pg_type order by oid;")
+                        : nullptr);
+  if (!result || Libpq.PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+    const char* reason = result ? Libpq.PQresultErrorMessage(result.get())
+                         : conn ? Libpq.PQerrorMessage(conn)
+                                : "";
+    throw EDatabaseError(FormatMessage(kMsgTypesInfo, reason ? reason : ""));
+  }
+  int n = Libpq.PQntuples(result.get());
+  TBWKTypeMappings fresh;
+  fresh.reserve(static_cast<std::size_t>(n));
+  for (int r = 0; r < n; ++r) {
+    AppendTypeMapping(fresh, Libpq.PQgetvalue(result.get(), r, 0),
+                      Libpq.PQgetvalue(result.get(), r, 1), textAsMemo, keepUnlistedTypes);
+  }
+  mappings = std::move(fresh);
+  return true;
+}
+
+const TBWKTypeMapping* FindTypeMapping(Oid oid, const TBWKTypeMappings& mappings) {
+  auto it = std::lower_bound(mappings.begin(), mappings.end(), oid,
+                             [](const TBWKTypeMapping& m, Oid o) { return m.Oid < o; });
+  return it != mappings.end() && it->Oid == oid ? &*it : nullptr;
+}
+
+bool FindTypeMapping(Oid oid, const TBWKTypeMappings& mappings, TBWKTypeMapping& mapping) {
+  mapping = {};
+  const TBWKTypeMapping* found = FindTypeMapping(oid, mappings);
+  if (found) mapping = *found;
+  return found != nullptr;
+}
+
+}  // namespace bwk

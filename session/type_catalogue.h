@@ -1,0 +1,58 @@
+// The server's type catalogue: which logical type and subtype each server
+// type oid maps to.
+#ifndef BWK_SESSION_TYPE_CATALOGUE_H
+#define BWK_SESSION_TYPE_CATALOGUE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "libpq/libpq_entries.h"
+
+namespace bwk {
+
+struct TBWKTypeMapping {
+  // Oids are unsigned: the server hands out oids above 2^31 once its counter
+  // has run that far, and orders them unsigned.
+  ::Oid Oid = 0;
+  std::string TypeName;
+  std::uint16_t LogicalType = 0;
+  std::uint16_t SubType = 0;
+  bool IsArray = false;
+  // The name matched a row of the mapping table (else it is kept as a string).
+  bool Listed = false;
+};
+
+// Ascending by oid, one record per oid.
+using TBWKTypeMappings = std::vector<TBWKTypeMapping>;
+
+struct LogicalTypeOf {
+  std::uint16_t LogicalType;
+  std::uint16_t SubType;
+};
+
+// The mapping table: the logical type and subtype of a type name (after any
+// array "_" was removed), or nothing when the name is not listed.
+std::optional<LogicalTypeOf> MapTypeName(std::string_view name, bool textAsMemo);
+
+// Appends the record for one catalogue row (oid text, type name), applying
+// the array rule; unlisted names are kept as strings only when asked to.
+void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
+                       bool textAsMemo, bool keepUnlistedTypes);
+
+// Rebuilds `mappings` from the server's pg_type. Raises EDatabaseError when
+// the catalogue cannot be read; the array is then left as it was.
+bool LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
+                      bool keepUnlistedTypes);
+
+// Binary search by oid; on success `mapping` receives a copy.
+bool FindTypeMapping(Oid oid, const TBWKTypeMappings& mappings, TBWKTypeMapping& mapping);
+
+// The same without the copy, for the hot path.
+const TBWKTypeMapping* FindTypeMapping(Oid oid, const TBWKTypeMappings& mappings);
+
+}  // namespace bwk
+
+#endif  // BWK_SESSION_TYPE_CATALOGUE_H

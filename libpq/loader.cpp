@@ -6,13 +6,12 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
-#include "port/platform.h"
-#include "libpq/elf_soname.h"
 #include "libpq/loader_internal.h"
+#include "port/platform.h"
 
 namespace bwk {
 
-std::string LibpqFileName = kLibpqSoname;
+std::string LibpqFileName = kLibpqFileName;
 std::string LibpqLastError;
 LibpqEntries Libpq;
 
@@ -39,21 +38,17 @@ std::vector<std::string> SplitElements(std::string_view text, char separator) {
   return elements;
 }
 
-// An empty element names the current directory, as an empty element of PATH
-// or LD_LIBRARY_PATH does for the shell and the dynamic linker. A candidate
-// always holds a delimiter, so loading it never starts the system's own
-// library search.
-std::string CandidatePath(const std::string& directory, const std::string& name) {
-  return platform::JoinPath(directory.empty() ? "." : directory, name);
-}
-
-// "." then the elements of PATH. An unset or empty PATH gives no directory at
-// all, not even ".".
-std::vector<std::string> PathDirectories() {
+// The first places, then the elements of PATH. An unset or empty PATH gives
+// no directory at all, as the current directory was never searched without
+// one.
+std::vector<std::string> PathDirectories(const std::vector<std::string>& firstDirectories) {
   const auto path = platform::ReadEnvironment("PATH");
   if (!path || path->empty()) return {};
-  return SplitElements(std::string(".") + platform::kPathListSeparator + *path,
-                       platform::kPathListSeparator);
+  std::vector<std::string> directories = firstDirectories;
+  for (auto& element : SplitElements(*path, platform::kPathListSeparator)) {
+    directories.push_back(std::move(element));
+  }
+  return directories;
 }
 
 // The first directory that holds a file called `name` decides the search:
@@ -62,7 +57,12 @@ std::vector<std::string> PathDirectories() {
 bool SearchDirectories(const std::vector<std::string>& directories, const std::string& name,
                        std::string& path) {
   for (const auto& directory : directories) {
-    const std::string candidate = CandidatePath(directory, name);
+    // Where an empty element names the current directory it is passed over,
+    // for the reason the current directory is not searched at all.
+    if (directory.empty() && platform::kEmptyPathElementIsCurrentDirectory) continue;
+    // A candidate always holds a delimiter, so loading it never starts the
+    // system's own library search.
+    const std::string candidate = platform::JoinPath(directory, name);
     if (!platform::RegularFileExists(candidate)) continue;
     if (CheckLibpqVersion(candidate)) {
       path = candidate;
@@ -122,6 +122,19 @@ bool LoadFile(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> LibpqFirstDirectories() {
+  std::vector<std::string> directories;
+  for (auto directory : {platform::LibraryDirectory(), platform::ProgramDirectory()}) {
+    if (!directory.empty()) directories.push_back(std::move(directory));
+  }
+  return directories;
+}
+
+#ifdef _WIN32
+std::vector<std::string> LibpqFallbackDirectories() {
+  return {};
+}
+#else
 std::vector<std::string> LibpqFallbackDirectories() {
   std::vector<std::string> directories;
   const auto libraryPath = platform::ReadEnvironment(platform::kLibraryPathVariable);
@@ -134,28 +147,19 @@ std::vector<std::string> LibpqFallbackDirectories() {
   }
   return directories;
 }
+#endif
 
-void FindLibpqIn(const std::string& name, const std::vector<std::string>& fallbackDirectories,
-                 std::string& path) {
-  const std::string fileName = name.empty() ? kLibpqSoname : name;
+void FindLibpqIn(const std::string& name, const std::vector<std::string>& firstDirectories,
+                 const std::vector<std::string>& fallbackDirectories, std::string& path) {
+  const std::string fileName = name.empty() ? kLibpqFileName : name;
   path.clear();
-  if (SearchDirectories(PathDirectories(), fileName, path)) return;
+  if (SearchDirectories(PathDirectories(firstDirectories), fileName, path)) return;
   if (SearchDirectories(fallbackDirectories, fileName, path)) return;
   LibpqLastError = FormatMessage(kMsgLibpqNotFound, fileName);
 }
 
 void FindLibpq(const std::string& name, std::string& path) {
-  FindLibpqIn(name, LibpqFallbackDirectories(), path);
-}
-
-bool CheckLibpqVersion(const std::string& path) {
-  const ElfIdentity identity = ReadElfFileIdentity(path);
-  if (identity.kind == ElfKind::kUnreadable) {
-    throw BWKException(FormatMessage(kMsgLibpqInternal, LibpqFileName));
-  }
-  if (identity.kind != ElfKind::kSharedObject || identity.soname != kLibpqSoname) return false;
-  LibpqLastError.clear();
-  return true;
+  FindLibpqIn(name, LibpqFirstDirectories(), LibpqFallbackDirectories(), path);
 }
 
 bool LoadLibpq(const std::string& path) {

@@ -7,18 +7,31 @@
 
 namespace bwk {
 
-// The soname an acceptable client library carries.
+#ifdef _WIN32
+// The client library's file name.
+inline constexpr const char* kLibpqFileName = "libpq.dll";
+#else
+// The soname an acceptable client library carries, and its file name.
 inline constexpr const char* kLibpqSoname = "libpq.so.5";
+inline constexpr const char* kLibpqFileName = kLibpqSoname;
+#endif
 
-// The platform's library places, searched when "." and PATH hold no
-// candidate: the elements of LD_LIBRARY_PATH, the directory of the libpq the
-// driver was built against, then the system's standard directories.
+// The places searched before PATH: the directory of the driver's own
+// library, then the host program's. They stand where the current directory
+// stood in older searches: a library planted in whatever directory a user
+// happens to work in must never load into the host.
+std::vector<std::string> LibpqFirstDirectories();
+
+// The platform's library places, searched when the first places and PATH
+// hold no candidate: on Linux the elements of LD_LIBRARY_PATH, the directory
+// of the libpq the driver was built against, then the system's standard
+// directories; none on Windows.
 std::vector<std::string> LibpqFallbackDirectories();
 
-// FindLibpq with the fallback directories given instead of read from the
-// system.
-void FindLibpqIn(const std::string& name, const std::vector<std::string>& fallbackDirectories,
-                 std::string& path);
+// FindLibpq with the first and fallback directories given instead of read
+// from the system.
+void FindLibpqIn(const std::string& name, const std::vector<std::string>& firstDirectories,
+                 const std::vector<std::string>& fallbackDirectories, std::string& path);
 
 }  // namespace bwk
 

@@ -1,21 +1,32 @@
 // The thin layer between the driver and the operating system: environment
-// variables, file tests, path texts and dynamic libraries. Only this file and
-// its .cpp know the platform; a port replaces the pair.
+// variables, file tests, path texts, module locations, version resources and
+// dynamic libraries. Only this header and its two halves (platform_posix.cpp,
+// platform_windows.cpp) know the platform.
 #ifndef BWK_PORT_PLATFORM_H
 #define BWK_PORT_PLATFORM_H
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace bwk::platform {
 
+#ifdef _WIN32
 // Separates the directories of a search list such as PATH.
-inline constexpr char kPathListSeparator = ':';
+inline constexpr char kPathListSeparator = ';';
 // Separates a directory from the name of a file in it.
+inline constexpr char kPathDelimiter = '\\';
+// An empty element of PATH names the root of the current drive.
+inline constexpr bool kEmptyPathElementIsCurrentDirectory = false;
+#else
+inline constexpr char kPathListSeparator = ':';
 inline constexpr char kPathDelimiter = '/';
 // The environment variable that lists extra directories of shared libraries.
 inline constexpr const char* kLibraryPathVariable = "LD_LIBRARY_PATH";
+// An empty element of PATH or LD_LIBRARY_PATH names the current directory.
+inline constexpr bool kEmptyPathElementIsCurrentDirectory = true;
+#endif
 
 // The value of an environment variable, or nothing when it is not set.
 std::optional<std::string> ReadEnvironment(const char* name);
@@ -29,8 +40,24 @@ bool RegularFileExists(const std::string& path);
 std::string JoinPath(const std::string& directory, const std::string& name);
 
 // The directories where the system keeps its shared libraries, most specific
-// first.
+// first. None on Windows, whose loader has no such places of its own.
 std::vector<std::string> StandardLibraryDirectories();
+
+// The directory of the file holding this code (the driver's shared library,
+// or a test program linking the driver's layers), or empty text when the
+// system cannot tell.
+std::string LibraryDirectory();
+
+// The directory of the running program's file, or empty text when the system
+// cannot tell.
+std::string ProgramDirectory();
+
+// The string values `names` of a file's version resource, under the
+// translation "040904B0" (United States English, Unicode). Nothing when the
+// file has no readable version information; a name the resource lacks is
+// missing from the map. Always nothing where files carry no such resource.
+std::optional<std::map<std::string, std::string>> ReadVersionStrings(
+    const std::string& path, const std::vector<std::string>& names);
 
 using LibraryHandle = void*;
 

@@ -1,9 +1,11 @@
-#include "port/platform.h"
-
 #include <dlfcn.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+
+#include "port/platform.h"
 
 namespace bwk::platform {
 namespace {
@@ -23,6 +25,12 @@ constexpr const char* kMultiarchLibraryDirectory =
 #else
     "/usr/lib64";
 #endif
+
+// The directory part of a path: everything before its last delimiter.
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
 
 }  // namespace
 
@@ -44,6 +52,28 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
 
 std::vector<std::string> StandardLibraryDirectories() {
   return {"/usr/local/lib", kMultiarchLibraryDirectory, "/usr/lib"};
+}
+
+std::string LibraryDirectory() {
+  Dl_info info{};
+  static const int anchor = 0;
+  if (::dladdr(&anchor, &info) == 0 || !info.dli_fname) return {};
+  char resolved[PATH_MAX];
+  if (!::realpath(info.dli_fname, resolved)) return {};
+  return DirectoryOf(resolved);
+}
+
+std::string ProgramDirectory() {
+  char resolved[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+  if (n <= 0) return {};
+  resolved[n] = '\0';
+  return DirectoryOf(resolved);
+}
+
+std::optional<std::map<std::string, std::string>> ReadVersionStrings(
+    const std::string&, const std::vector<std::string>&) {
+  return std::nullopt;
 }
 
 LibraryHandle OpenLibrary(const std::string& path) {

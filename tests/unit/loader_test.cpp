@@ -15,8 +15,8 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
-#include "port/platform.h"
 #include "libpq/loader_internal.h"
+#include "port/platform.h"
 #include "system_libraries.h"
 
 namespace bwk {
@@ -143,16 +143,55 @@ struct FindCase {
   std::string found;  // empty when the search fails
   MessageId error;    // with `found` empty: the message LibpqLastError holds
   std::string errorArgument;
+  std::vector<std::string> first = {};  // the library's and the program's directories
 };
 
 const FindCase kFindCases[] = {
-    {"current directory before PATH",
+    {"the current directory is never searched",
      {{"cwd", Fixture::kLibpq}, {"a", Fixture::kLibpq}},
      "$/a",
      {"$/std"},
-     "./libpq.so.5",
+     "$/a/libpq.so.5",
      {},
      ""},
+    {"a library planted in the current directory is not loaded",
+     {{"cwd", Fixture::kLibpq}},
+     "$/a",
+     {},
+     "",
+     kMsgLibpqNotFound,
+     "libpq.so.5"},
+    {"an empty element does not name the current directory",
+     {{"cwd", Fixture::kLibpq}, {"a", Fixture::kLibpq}},
+     ":$/a",
+     {},
+     "$/a/libpq.so.5",
+     {},
+     ""},
+    {"the driver's own directory first",
+     {{"own", Fixture::kLibpq}, {"prog", Fixture::kLibpq}, {"a", Fixture::kLibpq}},
+     "$/a",
+     {},
+     "$/own/libpq.so.5",
+     {},
+     "",
+     {"$/own", "$/prog"}},
+    {"then the program's directory, before PATH",
+     {{"prog", Fixture::kLibpq}, {"a", Fixture::kLibpq}},
+     "$/a",
+     {},
+     "$/prog/libpq.so.5",
+     {},
+     "",
+     {"$/own", "$/prog"}},
+    {"a failing candidate beside the driver ends the search",
+     {{"own", Fixture::kOtherSoname}, {"a", Fixture::kLibpq}},
+     "$/a",
+     {},
+     "",
+     kMsgLibpqWrongVersion,
+     "$/own/libpq.so.5",
+     {"$/own"}},
     {"later PATH element", {{"a", Fixture::kLibpq}}, "$/b:$/a", {}, "$/a/libpq.so.5", {}, ""},
     {"element ending in a delimiter",
      {{"a", Fixture::kLibpq}},
@@ -169,13 +208,13 @@ const FindCase kFindCases[] = {
      "",
      kMsgLibpqWrongVersion,
      "$/a/libpq.so.5"},
-    {"other soname in the current directory",
+    {"another library in the current directory is passed over",
      {{"cwd", Fixture::kOtherSoname}, {"a", Fixture::kLibpq}},
      "$/a",
      {},
-     "",
-     kMsgLibpqWrongVersion,
-     "./libpq.so.5"},
+     "$/a/libpq.so.5",
+     {},
+     ""},
     {"a directory is no candidate",
      {{"a", Fixture::kDirectory}, {"b", Fixture::kLibpq}},
      "$/a:$/b",
@@ -236,7 +275,7 @@ TEST_F(LoaderTest, FindsTheFirstCandidate) {
     SetPath(c.pathVariable);
     LibpqLastError = "stale";
     std::string path = "stale";
-    FindLibpqIn(LibpqFileName, Expand(c.fallback), path);
+    FindLibpqIn(LibpqFileName, Expand(c.first), Expand(c.fallback), path);
     EXPECT_EQ(path, Expand(c.found));
     EXPECT_EQ(LibpqLastError,
               c.found.empty() ? FormatMessage(c.error, Expand(c.errorArgument)) : "");
@@ -253,7 +292,7 @@ TEST_F(LoaderTest, UnreadableFirstCandidateRaises) {
     LibpqLastError = "stale";
     std::string path;
     try {
-      FindLibpqIn(LibpqFileName, Expand(fallback), path);
+      FindLibpqIn(LibpqFileName, {}, Expand(fallback), path);
       ADD_FAILURE() << "no exception for " << pathVariable;
     } catch (const BWKException& e) {
       EXPECT_EQ(e.what(), FormatMessage(kMsgLibpqInternal, "libpq.so.5"));
@@ -273,7 +312,7 @@ TEST_F(LoaderTest, TruncatedLibraryRaisesThroughLoad) {
 TEST_F(LoaderTest, EmptyNameReportsTheDefaultName) {
   SetPath(std::nullopt);
   std::string path;
-  FindLibpqIn("", {}, path);
+  FindLibpqIn("", {}, {}, path);
   EXPECT_EQ(LibpqLastError, FormatMessage(kMsgLibpqNotFound, "libpq.so.5"));
 }
 

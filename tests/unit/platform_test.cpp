@@ -48,6 +48,15 @@ TEST(PlatformTest, ReadEnvironmentTellsUnsetFromEmpty) {
   EXPECT_EQ(ReadEnvironment("BWK_PLATFORM_TEST"), std::nullopt);
 }
 
+TEST(PlatformTest, ModuleDirectoriesNameTheTestProgram) {
+  // The unit tests link the driver's layers statically, so the library's
+  // directory is the program's own.
+  const std::string program = ProgramDirectory();
+  ASSERT_FALSE(program.empty());
+  EXPECT_TRUE(fs::exists(fs::path(program) / "bwk_unit_tests")) << program;
+  EXPECT_EQ(LibraryDirectory(), program);
+}
+
 #if defined(__x86_64__) && !defined(__ILP32__)
 TEST(PlatformTest, StandardLibraryDirectoriesOnDebian) {
   const std::vector<std::string> expected = {"/usr/local/lib", "/usr/lib/x86_64-linux-gnu",

@@ -1,0 +1,21 @@
+// The client library check on systems whose libraries are ELF files: the
+// file's soname says which library and which major release it is.
+#include "common/errors.h"
+#include "common/messages.h"
+#include "libpq/elf_soname.h"
+#include "libpq/loader.h"
+#include "libpq/loader_internal.h"
+
+namespace bwk {
+
+bool CheckLibpqVersion(const std::string& path) {
+  const ElfIdentity identity = ReadElfFileIdentity(path);
+  if (identity.kind == ElfKind::kUnreadable) {
+    throw BWKException(FormatMessage(kMsgLibpqInternal, LibpqFileName));
+  }
+  if (identity.kind != ElfKind::kSharedObject || identity.soname != kLibpqSoname) return false;
+  LibpqLastError.clear();
+  return true;
+}
+
+}  // namespace bwk

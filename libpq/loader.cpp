@@ -194,7 +194,15 @@ namespace {
 // before them.
 struct LibraryStop {
   ~LibraryStop() {
+#ifndef _WIN32
     UnloadLibpq();
+#endif
+    // On Windows this runs while the system's loader lock is held (process
+    // detach), where freeing another library is unsafe: at process exit
+    // libpq may already have been detached, and a host's FreeLibrary of the
+    // driver would have it tear down libpq's sockets under the lock. The
+    // client library stays loaded until the process ends; the system
+    // releases it then.
     LibpqLastError.clear();
     LibpqFileName.clear();
   }

@@ -42,12 +42,13 @@ std::string QuoteConnectionValue(std::string_view value) {
 }
 
 std::string BuildConnectionText(const ServerAddress& address, std::string_view user,
-                                std::string_view password, std::string_view options) {
+                                std::string_view password, std::string_view options,
+                                std::string_view clientEncoding) {
   // Sized once for the worst case, and built in place: the text holds the
   // password, and no temporary or outgrown buffer may keep a copy of it.
   std::string text;
   text.reserve(64 + 2 * (address.Host.size() + address.Port.size() + user.size() + password.size() +
-                         address.Database.size() + options.size()));
+                         address.Database.size() + options.size() + clientEncoding.size()));
   auto add = [&text](std::string_view keyword, std::string_view value, bool blank) {
     if (value.empty()) return;
     if (blank) text += ' ';
@@ -61,6 +62,7 @@ std::string BuildConnectionText(const ServerAddress& address, std::string_view u
   add("password", password, true);
   add("dbname", address.Database, true);
   add("options", options, true);
+  add("client_encoding", clientEncoding, true);
   return text;
 }
 

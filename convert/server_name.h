@@ -25,9 +25,10 @@ std::string QuoteConnectionValue(std::string_view value);
 
 // The keyword=value text for host, port, user, password and dbname (each only
 // when not empty, a blank before every setting but host), followed by
-// `options` when that is not empty.
+// `options` and `clientEncoding` when they are not empty.
 std::string BuildConnectionText(const ServerAddress& address, std::string_view user,
-                                std::string_view password, std::string_view options);
+                                std::string_view password, std::string_view options,
+                                std::string_view clientEncoding = {});
 
 // The session settings the value conversions rely on, appended to the host's
 // own PGOPTIONS so that those are kept.

@@ -59,6 +59,10 @@ std::string ProgramDirectory();
 std::optional<std::map<std::string, std::string>> ReadVersionStrings(
     const std::string& path, const std::vector<std::string>& names);
 
+// The ANSI code page a Windows program's 8-bit texts are in (GetACP);
+// nothing elsewhere.
+std::optional<unsigned> AnsiCodePage();
+
 using LibraryHandle = void*;
 
 // Loads the dynamic library at `path`, resolving all its symbols now and

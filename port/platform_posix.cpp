@@ -76,6 +76,10 @@ std::optional<std::map<std::string, std::string>> ReadVersionStrings(
   return std::nullopt;
 }
 
+std::optional<unsigned> AnsiCodePage() {
+  return std::nullopt;
+}
+
 LibraryHandle OpenLibrary(const std::string& path) {
   return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }

@@ -92,6 +92,10 @@ std::optional<std::map<std::string, std::string>> ReadVersionStrings(
   return values;
 }
 
+std::optional<unsigned> AnsiCodePage() {
+  return ::GetACP();
+}
+
 LibraryHandle OpenLibrary(const std::string& path) {
   // With the altered search path the library's own dependencies (OpenSSL's
   // DLLs beside a libpq.dll) are found in its directory.

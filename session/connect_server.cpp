@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "common/messages.h"
+#include "convert/code_page.h"
 #include "libpq/loader.h"
+#include "port/platform.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -21,6 +23,21 @@ void Wipe(std::string& s) {
   s.clear();
 }
 
+// The client encoding the driver asks for: on Windows the host's ANSI code
+// page, as every 8-bit text a host passes or reads is in it; nothing when the
+// user names an encoding (PGCLIENTENCODING, or client_encoding in
+// PGOPTIONS), when the code page has no server encoding, or elsewhere, where
+// the client library's own default stands.
+std::string HostClientEncoding(const char* hostOptions) {
+  const auto codePage = platform::AnsiCodePage();
+  if (!codePage) return {};
+  if (const auto named = platform::ReadEnvironment("PGCLIENTENCODING"); named && !named->empty()) {
+    return {};
+  }
+  if (hostOptions && OptionsSetClientEncoding(hostOptions)) return {};
+  return std::string(EncodingForCodePage(*codePage).value_or(""));
+}
+
 }  // namespace
 
 bool ConnectServer(PGconn*& handle, const ServerAddress& address, std::string_view user,
@@ -29,8 +46,9 @@ bool ConnectServer(PGconn*& handle, const ServerAddress& address, std::string_vi
     error = MessageText(kMsgLibpqNotLoadable);
     return false;
   }
-  std::string text =
-      BuildConnectionText(address, user, password, SessionOptions(std::getenv("PGOPTIONS")));
+  const char* hostOptions = std::getenv("PGOPTIONS");
+  std::string text = BuildConnectionText(address, user, password, SessionOptions(hostOptions),
+                                         HostClientEncoding(hostOptions));
   handle = Libpq.PQconnectdb(text.c_str());
   Wipe(text);
   if (handle && Libpq.PQstatus(handle) == CONNECTION_OK) {

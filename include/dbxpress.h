@@ -84,6 +84,22 @@ struct TBcd {
 static_assert(sizeof(TSQLTimeStamp) == 16);
 static_assert(sizeof(TBcd) == 34);
 
+// Contracts shared by every operation below:
+// - Each returns SQL_SUCCESS (0), one of the specific codes above, or
+//   SQL_ERROR (0xFFFF). After a failure the object's getErrorMessage tells
+//   why; no C++ exception ever leaves an operation.
+// - Text the host passes in is NUL-terminated 8-bit text (on Windows in the
+//   host's ANSI code page, which the connection asks the server for).
+// - The driver writes into a host buffer only as much as the host's size
+//   argument allows or as the driver reported beforehand (getColumnLength,
+//   getColumnNameLength, getErrorMessageLen, getBlobSize), never more.
+// - A null output pointer makes the operation fail without writing.
+// - Objects are reference-counted: a factory (getSQLConnection,
+//   getSQLCommand, getSQLMetaData, execute, the metadata lists) hands out
+//   one reference that belongs to the caller, to be ended with _Release. An
+//   object keeps the object it came from alive, so they may be released in
+//   any order.
+// - The objects of one connection are used from one thread at a time.
 class ISQLCursor;
 class ISQLCommand;
 class ISQLMetaData;
@@ -92,31 +108,77 @@ class ISQLConnection;
 // Slots 0-2 of every interface.
 class IDbxUnknown {
  public:
+  // No further interfaces: *Obj is set to null and DBX_E_NOINTERFACE returned.
   virtual std::int32_t DBX_CALL QueryInterface(const void* IID, void** Obj) = 0;
+  // Counts one more reference; returns the new count.
   virtual std::int32_t DBX_CALL _AddRef() = 0;
+  // Ends one reference; the last one destroys the object. Returns the count
+  // left. Releasing more often than holding is ignored.
   virtual std::int32_t DBX_CALL _Release() = 0;
 };
 
 class ISQLDriver : public IDbxUnknown {
  public:
+  // A new, unconnected connection in *Conn.
   virtual SQLResult DBX_CALL getSQLConnection(ISQLConnection** Conn) = 0;
+  // Option 0: the BLOB size new connections start with (stored and answered).
+  // Other options are accepted and ignored.
+  // Option 1 blocking mode (stored), 6 isolation level for the next
+  // Begins a transaction at the isolation level set with option 6. TranID is
+  // not used. A nested call keeps the outer transaction and returns 0 with
+  // Copies the last error text and a NUL; Error must have room for
+  // The length of the last error text without its NUL (at most 65535).
+  // getErrorMessageLen() + 1 bytes.
+  // the server's warning readable through getErrorMessage.
+  // beginTransaction (0 read committed, 1 repeatable read; 2 dirty read is
+  // refused with DBXERR_INVALIDISOLATIONLEVEL). Others are ignored.
+  // Option 64: rows per chunk for reading a query's rows as they arrive
+  // (0, the default, reads the whole result first). Option 7 (stored
+  // procedure) is refused with DBXERR_NOTSUPPORTED. Others are stored or
+  // ignored.
+  // Options 0 (default string length), 1 (keep columns of unlisted types)
+  // and 2 (text as memo) are stored and answered.
+  // Options of the object; unknown ones are ignored.
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
+  // Option 0 writes the stored BLOB size as a 32-bit integer to PropValue.
+  // MaxLength is the room in PropValue for text, without its NUL; *Length
+  // receives the bytes written including the NUL (text) or the value's size.
+  // Option 1 one byte, 6 a 32-bit level, 7 the client library's PGconn
+  // pointer (pointer-sized), 8 the server's version text, 11 the database
+  // name. Unknown options succeed and write nothing.
+  // Keeps SQL for execute; nothing is sent yet. With parameters set, each
+  // "?" outside literals, quoted names and comments is a marker.
+  // Option 4 the number of parameter markers of the prepared text, 5 the
+  // PGconn pointer (pointer-sized), 2/3/64 their stored 32-bit values.
   virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                        std::int16_t* Length) = 0;
 };
 
 class ISQLConnection : public IDbxUnknown {
  public:
+  // Opens a server connection. ServerName is "host:port/database" (a name
+  // without "/" is a database on localhost); the password is never stored or
+  // shown. Loads the client library on first use. A second connect closes the
+  // first server connection. 0xFFFF with the reason on failure.
   virtual SQLResult DBX_CALL connect(const char* ServerName, const char* UserName,
                                      const char* Password) = 0;
+  // Closes the server connection; the object may connect again. Commands
+  // and cursors made on it fail from then on instead of reading another
+  // server connection.
   virtual SQLResult DBX_CALL disconnect() = 0;
+  // A new command on this connection in *Comm.
   virtual SQLResult DBX_CALL getSQLCommand(ISQLCommand** Comm) = 0;
+  // A new metadata object on this connection in *MetaData.
   virtual SQLResult DBX_CALL getSQLMetaData(ISQLMetaData** MetaData) = 0;
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
   virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                        std::int16_t* Length) = 0;
   virtual SQLResult DBX_CALL beginTransaction(std::uintptr_t TranID) = 0;
+  // Commits. Fails (0xFFFF) when the server did not commit, e.g. because a
+  // statement of the transaction failed; the connection is then out of the
+  // transaction and usable.
   virtual SQLResult DBX_CALL commit(std::uintptr_t TranID) = 0;
+  // Rolls the transaction back.
   virtual SQLResult DBX_CALL rollback(std::uintptr_t TranID) = 0;
   virtual SQLResult DBX_CALL getErrorMessage(char* Error) = 0;
   virtual SQLResult DBX_CALL getErrorMessageLen(std::uint16_t* ErrorLen) = 0;
@@ -127,19 +189,31 @@ class ISQLCommand : public IDbxUnknown {
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
   virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                        std::int16_t* Length) = 0;
+  // Sets input parameter ParameterNumber (from 1) for the next execute. Value
+  // has the layout the matching getter writes for LogType; Length counts the
+  // bytes of byte and BLOB values; IsNull nonzero sends NULL. The value is
+  // copied: the buffer may be reused at once. Parameters stay set across
+  // repeated executes of the same text.
   virtual SQLResult DBX_CALL setParameter(std::uint16_t ParameterNumber, std::uint16_t ChildPos,
                                           std::int32_t ParamType, std::uint16_t LogType,
                                           std::uint16_t SubType, std::int32_t Precision,
                                           std::int32_t Scale, std::uint32_t Length, void* Value,
                                           std::int32_t IsNull) = 0;
+  // Input parameters only: reports a blank value.
   virtual SQLResult DBX_CALL getParameter(std::uint16_t ParameterNumber, std::uint16_t ChildPos,
                                           void* Value, std::int32_t Length,
                                           std::int32_t* IsBlank) = 0;
   virtual SQLResult DBX_CALL prepare(const char* SQL, std::uint16_t ParamCount) = 0;
+  // Runs the prepared text. A statement that returns rows puts a new cursor
+  // The rows the last data-changing statement reported.
+  // in *Cursor; any other leaves it null and records getRowsAffected.
   virtual SQLResult DBX_CALL execute(ISQLCursor** Cursor) = 0;
+  // prepare(SQL) then execute.
   virtual SQLResult DBX_CALL executeImmediate(const char* SQL, ISQLCursor** Cursor) = 0;
+  // Multiple result sets are not supported: succeeds and does nothing.
   virtual SQLResult DBX_CALL getNextCursor(ISQLCursor** Cursor) = 0;
   virtual SQLResult DBX_CALL getRowsAffected(std::uint32_t* Rows) = 0;
+  // Forgets the text, its parameters and the row count.
   virtual SQLResult DBX_CALL close() = 0;
   virtual SQLResult DBX_CALL getErrorMessage(char* Error) = 0;
   virtual SQLResult DBX_CALL getErrorMessageLen(std::uint16_t* ErrorLen) = 0;
@@ -152,22 +226,47 @@ class ISQLCursor : public IDbxUnknown {
                                        std::int16_t* Length) = 0;
   virtual SQLResult DBX_CALL getErrorMessage(char* Error) = 0;
   virtual SQLResult DBX_CALL getErrorMessageLen(std::uint16_t* ErrorLen) = 0;
+  // Columns are numbered from 1 in every operation below; a number out of
+  // range fails with "Invalid column number N".
   virtual SQLResult DBX_CALL getColumnCount(std::uint16_t* Count) = 0;
+  // The name's length without its NUL; getColumnName writes it and a NUL.
   virtual SQLResult DBX_CALL getColumnNameLength(std::uint16_t ColumnNumber,
                                                  std::uint16_t* Len) = 0;
   virtual SQLResult DBX_CALL getColumnName(std::uint16_t ColumnNumber, char* Name) = 0;
+  // The logical type (fld*) and subtype (fldst*) that choose the getter:
+  // The getters write the current row's value of a column to Value and set
+  // *IsBlank nonzero for NULL (Value then holds nothing to read). A value that does
+  // not convert to the getter's type gives DBXERR_INVALIDFORMAT (4) with a
+  // text naming the value. getString writes at most getColumnLength bytes and
+  // a NUL.
+  // fldZSTRING getString, fldBOOL getShort (one 16-bit value, 0 or -1),
+  // fldINT16 getShort, fldINT32 getLong, fldFLOAT getDouble, fldBCD and
+  // fldINT64 getBcd (a TBcd), fldDATE getDate (a 32-bit day number,
+  // 0001-01-01 is day 1), fldTIME getTime (32-bit milliseconds since
+  // midnight), fldDATETIME getTimeStamp (a TSQLTimeStamp), fldVARBYTES and
+  // Writes at most getColumnLength bytes; reports no count.
+  // The BLOB's size in bytes (for a large object, read from the server).
+  // Writes at most Length bytes of the BLOB to Value.
+  // fldBYTES getBytes, fldBLOB getBlobSize and getBlob.
   virtual SQLResult DBX_CALL getColumnType(std::uint16_t ColumnNumber, std::uint16_t* Type,
                                            std::uint16_t* SubType) = 0;
+  // The room a value of the column needs: for getString the bytes without
+  // the NUL (the buffer needs one more), for getBytes the byte count, for the
+  // fixed-size getters the size of their value.
   virtual SQLResult DBX_CALL getColumnLength(std::uint16_t ColumnNumber, std::uint32_t* Length) = 0;
   virtual SQLResult DBX_CALL getColumnPrecision(std::uint16_t ColumnNumber,
                                                 std::int16_t* Precision) = 0;
   virtual SQLResult DBX_CALL getColumnScale(std::uint16_t ColumnNumber, std::int16_t* Scale) = 0;
+  // The flags write -1 (true) or 0 (false) as 32-bit values.
   virtual SQLResult DBX_CALL isNullable(std::uint16_t ColumnNumber, std::int32_t* Nullable) = 0;
   virtual SQLResult DBX_CALL isAutoIncrement(std::uint16_t ColumnNumber,
                                              std::int32_t* AutoIncr) = 0;
   virtual SQLResult DBX_CALL isReadOnly(std::uint16_t ColumnNumber, std::int32_t* ReadOnly) = 0;
   virtual SQLResult DBX_CALL isSearchable(std::uint16_t ColumnNumber, std::int32_t* Searchable) = 0;
   virtual SQLResult DBX_CALL isBlobSizeExact(std::uint16_t ColumnNumber, std::int32_t* IsExact) = 0;
+  // Moves to the next row: SQL_SUCCESS, DBXERR_EOF after the last row (and
+  // only when every row arrived), or 0xFFFF with the reason. The getters
+  // read the current row; before the first next they fail.
   virtual SQLResult DBX_CALL next() = 0;
   virtual SQLResult DBX_CALL getString(std::uint16_t ColumnNumber, void* Value,
                                        std::int32_t* IsBlank) = 0;
@@ -198,15 +297,25 @@ class ISQLMetaData : public IDbxUnknown {
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
   virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                        std::int16_t* Length) = 0;
+  // Each list below comes back as a new cursor in *Cursor with the columns
+  // the README lists, read like any query's. Names and patterns are the
+  // server's LIKE patterns; null or empty means all.
+  // getObjectList: databases, data types, tables, views, synonyms,
+  // procedures, users, roles or user types by ObjType.
   virtual SQLResult DBX_CALL getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) = 0;
+  // Tables, views and system tables matching TableName, by the TableType
+  // mask.
   virtual SQLResult DBX_CALL getTables(const char* TableName, std::uint32_t TableType,
                                        ISQLCursor** Cursor) = 0;
   virtual SQLResult DBX_CALL getProcedures(const char* ProcedureName, std::uint32_t ProcType,
                                            ISQLCursor** Cursor) = 0;
+  // Columns of the matching tables, by the ColType mask.
   virtual SQLResult DBX_CALL getColumns(const char* TableName, const char* ColumnName,
                                         std::uint32_t ColType, ISQLCursor** Cursor) = 0;
+  // Parameters are not listed: *Cursor is set to null and 0 returned.
   virtual SQLResult DBX_CALL getProcedureParams(const char* ProcName, const char* ParamName,
                                                 ISQLCursor** Cursor) = 0;
+  // Indices of the matching tables, by the IndexType mask.
   virtual SQLResult DBX_CALL getIndices(const char* TableName, std::uint32_t IndexType,
                                         ISQLCursor** Cursor) = 0;
   virtual SQLResult DBX_CALL getErrorMessage(char* Error) = 0;

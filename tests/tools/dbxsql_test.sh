@@ -23,7 +23,7 @@ cases=$here/dbxsql_cases
 
 # Variables of the environment override the env file, as in the other tests.
 declare -A given
-keys=(BWK_PGHOST BWK_PGPORT BWK_PGSUPERUSER BWK_PGPASSUSER BWK_PGPASSWORD)
+keys=(BWK_PGHOST BWK_PGPORT BWK_PGSUPERUSER BWK_PGSUPERPASSWORD BWK_PGPASSUSER BWK_PGPASSWORD)
 for key in "${keys[@]}"; do given[$key]=${!key-}; done
 # shellcheck disable=SC1090
 source "$2"
@@ -42,7 +42,8 @@ fail() {
 }
 
 as_super() {
-  PGPASSWORD='' "$dbxsql" --server "$address/$1" --user "$BWK_PGSUPERUSER" "${@:2}"
+  PGPASSWORD=$BWK_PGSUPERPASSWORD "$dbxsql" --server "$address/$1" --user "$BWK_PGSUPERUSER" \
+    "${@:2}"
 }
 
 fresh_database() {
@@ -77,8 +78,8 @@ run_case() {
   }
   dir=$work/$name
   mkdir -p "$dir"
-  actual=$(cd "$dir" && run_dbxsql --server "$address/$database" --user "$BWK_PGSUPERUSER" \
-    "${args[@]}" <"$sql" | (cd "$dir" && eval "$filter"))
+  actual=$(cd "$dir" && PGPASSWORD=$BWK_PGSUPERPASSWORD run_dbxsql --server "$address/$database" \
+    --user "$BWK_PGSUPERUSER" "${args[@]}" <"$sql" | (cd "$dir" && eval "$filter"))
   if [[ ${BWK_UPDATE_EXPECTED:-} == 1 ]]; then
     printf '%s\n' "$actual" >"$cases/$name.out"
     pass

@@ -36,8 +36,9 @@ class LocalCluster {
 
   // "host:port/database" of the running server.
   std::string ServerName(const std::string& database) const;
-  // The superuser the script made, trusted on loopback.
+  // The superuser the script made, and its password.
   std::string Superuser() const { return Setting("BWK_PGSUPERUSER"); }
+  std::string SuperuserPassword() const { return Setting("BWK_PGSUPERPASSWORD"); }
   // The database the script made.
   std::string Database() const { return Setting("BWK_PGDATABASE"); }
 

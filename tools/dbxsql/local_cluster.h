@@ -2,11 +2,14 @@
 // script: started on a free loopback port (under an unprivileged account
 // when run as root) and removed when dbxsql ends, however it ends.
 //
-// Removal is the job of a guardian process forked before the server
-// starts. It waits for a pipe from dbxsql to close, which happens when
-// dbxsql exits normally, is killed by a signal or crashes, and then stops
-// the server and deletes its files. The guardian has its own process group,
-// so a Ctrl-C at the terminal does not interrupt the clean-up.
+// Starting and removal are the job of a guardian process. It runs the
+// script's start and reports the outcome, then waits for a pipe from dbxsql
+// to close, which happens when dbxsql exits normally, is killed by a signal
+// or crashes, and then stops the server and deletes its files. When dbxsql
+// goes while the start still runs, the guardian interrupts the start and
+// waits for it before the stop, so that nothing the start makes afterwards
+// escapes. The guardian and the start have process groups of their own, so
+// a Ctrl-C at the terminal ends dbxsql and leaves the clean-up to them.
 #ifndef BWK_TOOLS_DBXSQL_LOCAL_CLUSTER_H
 #define BWK_TOOLS_DBXSQL_LOCAL_CLUSTER_H
 
@@ -15,6 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bwk::dbxsql {
 
@@ -44,7 +48,9 @@ class LocalCluster {
 
  private:
   std::string Setting(const std::string& key) const;
-  bool StartGuardian(const std::string& script, std::string& error);
+  // Forks the guardian, which runs `start`, and waits for its report.
+  bool StartGuardian(const std::vector<std::string>& start, const std::string& script,
+                     std::string& error);
 
   std::string dir_;
   std::map<std::string, std::string> env_;

@@ -156,23 +156,31 @@ expect "sample server removed after SIGTERM" test -z "$(ls -A "$work/tmp")"
 # And when dbxsql is killed (SIGKILL, nothing to catch) while the server is
 # still starting: the guardian interrupts the start, waits for it and removes
 # what it made. Nothing may be left: no file in TMPDIR, no process running in
-# it or naming it.
+# it or naming it. The first kill comes as soon as the start script runs,
+# before it has recorded anything; the others a few seconds into the start.
 left_in_tmp() {
   ls -A "$work/tmp"
   find /proc/[0-9]*/cwd -maxdepth 0 -lname "$work/tmp/*" 2>/dev/null
   grep -lzF -f <(printf '%s\n' "$work/tmp/") /proc/[0-9]*/cmdline 2>/dev/null
 }
-for delay in 0.3 1 2 3; do
+start_script_runs() {
+  for _ in $(seq 1 1000); do
+    grep -qzF -f <(printf '%s\n' "$work/tmp/dbxsql.") /proc/[0-9]*/cmdline 2>/dev/null && return 0
+    sleep 0.01
+  done
+  return 1
+}
+for moment in first-step 1 2 3; do
   TMPDIR=$work/tmp "$dbxsql" -c "select 1" </dev/null >/dev/null 2>&1 &
   pid=$!
-  sleep "$delay"
+  if [[ $moment == first-step ]]; then start_script_runs; else sleep "$moment"; fi
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null
   for _ in $(seq 1 150); do
     [[ -z $(left_in_tmp) ]] && break
     sleep 0.2
   done
-  expect "sample server removed after SIGKILL at ${delay}s" test -z "$(left_in_tmp)"
+  expect "sample server removed after SIGKILL at the start's $moment" test -z "$(left_in_tmp)"
 done
 
 # Command-line mistakes.

@@ -260,10 +260,10 @@ TEST(Connection, TerminatedBackendIsReportedAndReconnects) {
 TEST(Connection, SessionGetsIsoDatesWhateverTheServerDefault) {
   PgSide side;
   side.Exec("drop role if exists bwk_dmy");
-  side.Exec("create role bwk_dmy login");
+  side.Exec("create role bwk_dmy login password 'dmy-secret'");
   side.Exec("alter role bwk_dmy set datestyle = 'SQL, DMY'");
   side.Exec("alter role bwk_dmy set lc_monetary = 'C'");
-  auto conn = ConnectAs("bwk_dmy", "");
+  auto conn = ConnectAs("bwk_dmy", "dmy-secret");
   EXPECT_EQ(Scalar(conn.get(), "select date '2003-05-17'::text"), "2003-05-17");
   EXPECT_EQ(Scalar(conn.get(), "show lc_monetary"), "C");
   conn->disconnect();

@@ -84,7 +84,8 @@ class OwnCluster {
     return conn;
   }
   void Connect(ISQLConnection* conn) const {
-    SQLResult rc = conn->connect(ServerName().c_str(), Setting("BWK_PGSUPERUSER").c_str(), "");
+    SQLResult rc = conn->connect(ServerName().c_str(), Setting("BWK_PGSUPERUSER").c_str(),
+                                 Setting("BWK_PGSUPERPASSWORD").c_str());
     if (rc != SQL_SUCCESS) throw std::runtime_error("connect: " + ErrorText(conn));
   }
 
@@ -102,7 +103,8 @@ class OwnCluster {
   std::string SideValue(const std::string& sql) const {
     std::string info = "host=" + Setting("BWK_PGHOST") + " port=" + Setting("BWK_PGPORT") +
                        " dbname=" + Setting("BWK_PGDATABASE") +
-                       " user=" + Setting("BWK_PGSUPERUSER");
+                       " user=" + Setting("BWK_PGSUPERUSER") +
+                       " password=" + Setting("BWK_PGSUPERPASSWORD");
     PGconn* conn = PQconnectdb(info.c_str());
     PGresult* result = PQexec(conn, sql.c_str());
     std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
@@ -248,7 +250,8 @@ TEST(LostServer, StoppedServerFailsAndTheConnectionComesBackAfterARestart) {
     // While the server is down a reconnect fails with the library's reason.
     EXPECT_EQ(conn->disconnect(), SQL_SUCCESS);
     EXPECT_NE(
-        conn->connect(cluster.ServerName().c_str(), cluster.Setting("BWK_PGSUPERUSER").c_str(), ""),
+        conn->connect(cluster.ServerName().c_str(), cluster.Setting("BWK_PGSUPERUSER").c_str(),
+                      cluster.Setting("BWK_PGSUPERPASSWORD").c_str()),
         SQL_SUCCESS);
     // libpq 14 and later say "connection to server ... failed", older ones
     // "could not connect to server".

@@ -29,7 +29,7 @@ Held<ISQLDriver> NewDriver();
 // A connection that is not connected yet. The connection keeps its driver.
 Held<ISQLConnection> NewConnection();
 Held<ISQLConnection> ConnectAs(const std::string& user, const std::string& password);
-Held<ISQLConnection> ConnectSuper();  // the trusted superuser
+Held<ISQLConnection> ConnectSuper();  // no password: the password file gives it
 Held<ISQLConnection> ConnectPass();   // the password user, with its password
 
 // Runs one statement through a fresh command and returns the rows it

@@ -54,6 +54,9 @@ TestEnv Load() {
                              (path.empty() ? std::string("DIR") : path.substr(0, path.rfind('/'))) +
                              " or set BWK_PGHOST, BWK_PGDATABASE and BWK_PGSUPERUSER");
   }
+  if (const std::string passfile = setting("BWK_PGPASSFILE"); !passfile.empty()) {
+    ::setenv("PGPASSFILE", passfile.c_str(), 1);
+  }
   return env;
 }
 

@@ -12,7 +12,7 @@ struct TestEnv {
   std::string host;
   std::string port;
   std::string database;
-  std::string superuser;  // trusted on loopback
+  std::string superuser;  // its password is in the password file (PGPASSFILE)
   std::string passuser;   // must give `password`
   std::string password;
   std::string log_path;  // the server's log, one line per statement
@@ -22,7 +22,10 @@ struct TestEnv {
 };
 
 // Reads the settings once per process. Throws std::runtime_error when no
-// cluster is described anywhere, naming the file it looked for.
+// cluster is described anywhere, naming the file it looked for. When the
+// settings name a password file (BWK_PGPASSFILE), it becomes the client
+// library's PGPASSFILE, so a connection as the superuser without a password
+// gets the superuser's, as a host's user would set it up.
 const TestEnv& Env();
 
 }  // namespace bwk::test

@@ -23,7 +23,7 @@ cases=$here/dbxsql_cases
 
 # Variables of the environment override the env file, as in the other tests.
 declare -A given
-keys=(BWK_PGHOST BWK_PGPORT BWK_PGSUPERUSER BWK_PGPASSUSER BWK_PGPASSWORD)
+keys=(BWK_PGHOST BWK_PGPORT BWK_PGSUPERUSER BWK_PGSUPERPASSWORD BWK_PGPASSUSER BWK_PGPASSWORD)
 for key in "${keys[@]}"; do given[$key]=${!key-}; done
 # shellcheck disable=SC1090
 source "$2"
@@ -42,7 +42,8 @@ fail() {
 }
 
 as_super() {
-  PGPASSWORD='' "$dbxsql" --server "$address/$1" --user "$BWK_PGSUPERUSER" "${@:2}"
+  PGPASSWORD=$BWK_PGSUPERPASSWORD "$dbxsql" --server "$address/$1" --user "$BWK_PGSUPERUSER" \
+    "${@:2}"
 }
 
 fresh_database() {
@@ -77,8 +78,8 @@ run_case() {
   }
   dir=$work/$name
   mkdir -p "$dir"
-  actual=$(cd "$dir" && run_dbxsql --server "$address/$database" --user "$BWK_PGSUPERUSER" \
-    "${args[@]}" <"$sql" | (cd "$dir" && eval "$filter"))
+  actual=$(cd "$dir" && PGPASSWORD=$BWK_PGSUPERPASSWORD run_dbxsql --server "$address/$database" \
+    --user "$BWK_PGSUPERUSER" "${args[@]}" <"$sql" | (cd "$dir" && eval "$filter"))
   if [[ ${BWK_UPDATE_EXPECTED:-} == 1 ]]; then
     printf '%s\n' "$actual" >"$cases/$name.out"
     pass
@@ -151,6 +152,36 @@ for _ in $(seq 1 50); do
   sleep 0.2
 done
 expect "sample server removed after SIGTERM" test -z "$(ls -A "$work/tmp")"
+
+# And when dbxsql is killed (SIGKILL, nothing to catch) while the server is
+# still starting: the guardian interrupts the start, waits for it and removes
+# what it made. Nothing may be left: no file in TMPDIR, no process running in
+# it or naming it. The first kill comes as soon as the start script runs,
+# before it has recorded anything; the others a few seconds into the start.
+left_in_tmp() {
+  ls -A "$work/tmp"
+  find /proc/[0-9]*/cwd -maxdepth 0 -lname "$work/tmp/*" 2>/dev/null
+  grep -lzF -f <(printf '%s\n' "$work/tmp/") /proc/[0-9]*/cmdline 2>/dev/null
+}
+start_script_runs() {
+  for _ in $(seq 1 1000); do
+    grep -qzF -f <(printf '%s\n' "$work/tmp/dbxsql.") /proc/[0-9]*/cmdline 2>/dev/null && return 0
+    sleep 0.01
+  done
+  return 1
+}
+for moment in first-step 1 2 3; do
+  TMPDIR=$work/tmp "$dbxsql" -c "select 1" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  if [[ $moment == first-step ]]; then start_script_runs; else sleep "$moment"; fi
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  for _ in $(seq 1 150); do
+    [[ -z $(left_in_tmp) ]] && break
+    sleep 0.2
+  done
+  expect "sample server removed after SIGKILL at the start's $moment" test -z "$(left_in_tmp)"
+done
 
 # Command-line mistakes.
 "$dbxsql" --no-such-option >/dev/null 2>&1

@@ -1,6 +1,7 @@
 #include "tools/dbxsql/local_cluster.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -18,42 +20,102 @@ extern char** environ;
 namespace bwk::dbxsql {
 namespace {
 
-// Runs a program with its standard output sent to /dev/null (standard
-// error stays, for the script's own messages) and waits for it. Returns its
-// exit status, or -1 when it could not run or died of a signal.
-int RunQuietly(const std::vector<std::string>& argv) {
+// Starts a program with standard input and output on /dev/null (standard
+// error stays, for the script's own messages), in a process group of its
+// own, with the signals the guardian ignores set back to their defaults (a
+// shell cannot trap a signal that was ignored when it started). Returns its
+// process id, or -1 when it could not run.
+pid_t Spawn(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, s);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   pid_t pid;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int rc = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  return rc == 0 ? pid : -1;
+}
+
+// The exit status of a finished child, or -1 when it died of a signal.
+int ExitStatus(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void NoteSignal(int) {}
+// Waits for a child and returns its exit status (-1: killed, or not run).
+int WaitFor(pid_t pid) {
+  if (pid <= 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return ExitStatus(status);
+}
 
-// The guardian's life: wait for the pipe to close (or SIGTERM), then stop
-// the server and remove the directory.
-[[noreturn]] void Guard(int pipe, const std::string& script, const std::string& dir) {
+volatile sig_atomic_t gTerminate = 0;
+
+void NoteSignal(int) {
+  gTerminate = 1;
+}
+
+// True when dbxsql is gone (the pipe closed) or the guardian got SIGTERM,
+// after waiting up to `timeoutMs` (-1: for as long as it takes).
+bool HostGone(int pipe, int timeoutMs) {
+  pollfd watch{pipe, POLLIN, 0};
+  const int ready = poll(&watch, 1, timeoutMs);
+  return gTerminate || ready > 0;
+}
+
+// Runs the start script and waits for it; when dbxsql goes meanwhile, the
+// start is interrupted (its whole process group, which its clean-up
+// handles) and waited for, so that the stop that follows never runs beside
+// it. Returns the script's exit status and whether dbxsql is gone.
+std::pair<int, bool> RunStart(const std::vector<std::string>& argv, int pipe) {
+  const pid_t pid = Spawn(argv);
+  if (pid < 0) return {-1, false};
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return {ExitStatus(status), false};
+    if (HostGone(pipe, 50)) {
+      kill(-pid, SIGTERM);
+      return {WaitFor(pid), true};
+    }
+  }
+}
+
+// The guardian's life: start the server and report how that went, wait for
+// the pipe to close (or SIGTERM), then stop the server and remove the
+// directory.
+[[noreturn]] void Guard(int pipe, int report, const std::vector<std::string>& start,
+                        const std::string& script, const std::string& dir) {
   setpgid(0, 0);
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGHUP, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   struct sigaction wake {};
-  wake.sa_handler = NoteSignal;  // no SA_RESTART: read returns at once
+  wake.sa_handler = NoteSignal;  // no SA_RESTART: poll returns at once
   sigaction(SIGTERM, &wake, nullptr);
-  char c;
-  while (read(pipe, &c, 1) > 0) {
+  auto [status, gone] = RunStart(start, pipe);
+  const char started = status == 0 ? 1 : 0;
+  while (write(report, &started, 1) < 0 && errno == EINTR) {
   }
-  RunQuietly({script, "stop", dir});
+  close(report);
+  while (!gone) gone = HostGone(pipe, -1);
+  WaitFor(Spawn({script, "stop", dir}));
   rmdir(dir.c_str());
   _exit(0);
 }
@@ -76,26 +138,44 @@ std::map<std::string, std::string> ParseEnvFile(std::string_view text) {
   return env;
 }
 
-bool LocalCluster::StartGuardian(const std::string& script, std::string& error) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
+bool LocalCluster::StartGuardian(const std::vector<std::string>& start, const std::string& script,
+                                 std::string& error) {
+  int lifeline[2], report[2];
+  if (pipe2(lifeline, O_CLOEXEC) != 0) {
     error = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    error = std::string("pipe: ") + std::strerror(errno);
+    close(lifeline[0]);
+    close(lifeline[1]);
     return false;
   }
   const pid_t pid = fork();
   if (pid < 0) {
     error = std::string("fork: ") + std::strerror(errno);
-    close(fds[0]);
-    close(fds[1]);
+    for (int fd : {lifeline[0], lifeline[1], report[0], report[1]}) close(fd);
     return false;
   }
   if (pid == 0) {
-    close(fds[1]);
-    Guard(fds[0], script, dir_);
+    close(lifeline[1]);
+    close(report[0]);
+    Guard(lifeline[0], report[1], start, script, dir_);
   }
-  close(fds[0]);
-  guardPipe_ = fds[1];
+  close(lifeline[0]);
+  close(report[1]);
+  guardPipe_ = lifeline[1];
   guardian_ = pid;
+  // The guardian's report: one byte, 1 when the server started.
+  char started = 0;
+  ssize_t got;
+  while ((got = read(report[0], &started, 1)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (got != 1 || started != 1) {
+    error = "the throwaway PostgreSQL server did not start (" + script + ")";
+    return false;
+  }
   return true;
 }
 
@@ -107,11 +187,10 @@ bool LocalCluster::Start(const std::string& script, const std::string& pgbin, st
     return false;
   }
   dir_ = pattern;
-  if (!StartGuardian(script, error)) return false;
   std::vector<std::string> argv = {script, "start", dir_};
   if (!pgbin.empty()) argv.push_back(pgbin);
-  if (RunQuietly(argv) != 0) {
-    error = "the throwaway PostgreSQL server did not start (" + script + ")";
+  if (!StartGuardian(argv, script, error)) {
+    if (guardian_ <= 0) rmdir(dir_.c_str());  // else the guardian removes it
     return false;
   }
   std::ifstream file(dir_ + "/env");

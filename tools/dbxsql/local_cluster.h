@@ -2,11 +2,14 @@
 // script: started on a free loopback port (under an unprivileged account
 // when run as root) and removed when dbxsql ends, however it ends.
 //
-// Removal is the job of a guardian process forked before the server
-// starts. It waits for a pipe from dbxsql to close, which happens when
-// dbxsql exits normally, is killed by a signal or crashes, and then stops
-// the server and deletes its files. The guardian has its own process group,
-// so a Ctrl-C at the terminal does not interrupt the clean-up.
+// Starting and removal are the job of a guardian process. It runs the
+// script's start and reports the outcome, then waits for a pipe from dbxsql
+// to close, which happens when dbxsql exits normally, is killed by a signal
+// or crashes, and then stops the server and deletes its files. When dbxsql
+// goes while the start still runs, the guardian interrupts the start and
+// waits for it before the stop, so that nothing the start makes afterwards
+// escapes. The guardian and the start have process groups of their own, so
+// a Ctrl-C at the terminal ends dbxsql and leaves the clean-up to them.
 #ifndef BWK_TOOLS_DBXSQL_LOCAL_CLUSTER_H
 #define BWK_TOOLS_DBXSQL_LOCAL_CLUSTER_H
 
@@ -15,6 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bwk::dbxsql {
 
@@ -36,14 +40,17 @@ class LocalCluster {
 
   // "host:port/database" of the running server.
   std::string ServerName(const std::string& database) const;
-  // The superuser the script made, trusted on loopback.
+  // The superuser the script made, and its password.
   std::string Superuser() const { return Setting("BWK_PGSUPERUSER"); }
+  std::string SuperuserPassword() const { return Setting("BWK_PGSUPERPASSWORD"); }
   // The database the script made.
   std::string Database() const { return Setting("BWK_PGDATABASE"); }
 
  private:
   std::string Setting(const std::string& key) const;
-  bool StartGuardian(const std::string& script, std::string& error);
+  // Forks the guardian, which runs `start`, and waits for its report.
+  bool StartGuardian(const std::vector<std::string>& start, const std::string& script,
+                     std::string& error);
 
   std::string dir_;
   std::map<std::string, std::string> env_;

@@ -94,14 +94,16 @@ bool ConnectToSample(ISQLDriver* driver, const Options& options, LocalCluster& c
                      std::string& error) {
   if (!cluster.Start(DBXSQL_PGCLUSTER, options.pgbin, error)) return false;
   settings.user = cluster.Superuser();
+  const std::string password = cluster.SuperuserPassword();
   Held<ISQLConnection> admin;
-  if (!Connect(driver, cluster.ServerName(cluster.Database()), settings.user, "", admin, error) ||
+  if (!Connect(driver, cluster.ServerName(cluster.Database()), settings.user, password, admin,
+               error) ||
       !Execute(admin.get(), std::string("CREATE DATABASE ") + kSampleDatabase, error)) {
     return false;
   }
   admin.reset();
   settings.serverName = cluster.ServerName(kSampleDatabase);
-  return Connect(driver, settings.serverName, settings.user, "", connection, error) &&
+  return Connect(driver, settings.serverName, settings.user, password, connection, error) &&
          LoadSample(connection.get(), error);
 }
 

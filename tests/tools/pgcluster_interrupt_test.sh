@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# tools/pgcluster under interruption: starts cut short by SIGINT or SIGTERM at
+# random moments, from the first step to after the env file exists, must leave
+# no server process and no file behind, by themselves when the env file was
+# not written, and after `stop` in any case.
+#
+#   pgcluster_interrupt_test.sh PGCLUSTER [STARTS]
+#
+# A first, whole start is timed and checked for the bootstrap superuser's
+# password: required over TCP, found in the private env and password files,
+# not in the server's log. Then STARTS (default 50) starts are interrupted
+# after a random delay between 0 and 1.1 times that duration; half of the
+# signals go to the start's whole process group, as Ctrl-C at a terminal
+# does, half to the script alone, as `kill` does. Every root the script makes
+# lives in a private TMPDIR, so anything left is easy to see: a file there, or
+# a process that runs in it or names it. BWK_INTERRUPT_SEED repeats a run.
+set -uo pipefail
+
+pgcluster=$1
+starts=${2:-50}
+seed=${BWK_INTERRUPT_SEED:-$$}
+RANDOM=$seed
+
+work=$(mktemp -d)
+# Under root the server's account must reach the roots in TMPDIR.
+chmod 755 "$work"
+mkdir -m 755 "$work/tmp"
+export TMPDIR=$work/tmp
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+
+fail() {
+  failed=$((failed + 1))
+  echo "FAILED: $*"
+}
+check() {
+  local name=$1
+  shift
+  if "$@"; then passed=$((passed + 1)); else fail "$name"; fi
+}
+
+# What is left of the clusters: processes that run in TMPDIR or name it, and
+# files in it.
+leftovers() {
+  local pid
+  for pid in $({
+    find /proc/[0-9]*/cwd -maxdepth 0 -lname "$TMPDIR/*" 2>/dev/null | cut -d/ -f3
+    grep -lzF -f <(printf '%s\n' "$TMPDIR/") /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3
+  } | sort -un); do
+    echo "process $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+  done
+  ls -A "$TMPDIR" | sed 's/^/file in TMPDIR: /'
+}
+
+# nothing_left WHAT DIR: no process, no root, and DIR gone.
+nothing_left() {
+  local what=$1 dir=$2 left
+  left=$(leftovers)
+  [[ -e $dir ]] && left+=$'\n'"left: $dir $(ls -A "$dir" | paste -sd' ')"
+  if [[ -n ${left//$'\n'/} ]]; then
+    fail "$what"
+    sed 's/^/  /' <<<"$left"
+    return 1
+  fi
+  passed=$((passed + 1))
+}
+
+# --- One whole start: its duration, and the superuser's password.
+dir=$work/whole
+begin=$EPOCHREALTIME
+if ! "$pgcluster" start "$dir" >"$work/whole.log" 2>&1; then
+  cat "$work/whole.log"
+  fail "an uninterrupted start"
+  exit 1
+fi
+whole_ms=$(((${EPOCHREALTIME/./} - ${begin/./}) / 1000))
+# shellcheck disable=SC1091
+source "$dir/env"
+psql=("$BWK_PGBIN/psql" -X -w -At -h "$BWK_PGHOST" -p "$BWK_PGPORT" -d "$BWK_PGDATABASE"
+  -U "$BWK_PGSUPERUSER" -c "select current_user")
+check "env file is private" test "$(stat -c %a "$dir/env")" = 600
+check "password file is private" test "$(stat -c %a "$BWK_PGPASSFILE")" = 600
+check "socket directory is private" test "$(stat -c %a "$BWK_PGSOCKETDIR")" = 700
+check "password file holds the superuser's password" \
+  grep -qxF "$BWK_PGHOST:$BWK_PGPORT:*:$BWK_PGSUPERUSER:$BWK_PGSUPERPASSWORD" "$BWK_PGPASSFILE"
+out=$(env -u PGPASSWORD PGPASSFILE=/dev/null "${psql[@]}" 2>&1)
+check "superuser without a password is refused over TCP" grep -q "no password supplied" <<<"$out"
+out=$(PGPASSWORD=Wrong "${psql[@]}" 2>&1)
+check "superuser with a wrong password is refused" grep -q "password authentication failed" <<<"$out"
+check "superuser logs in with the password file" \
+  test "$(env -u PGPASSWORD PGPASSFILE="$BWK_PGPASSFILE" "${psql[@]}" 2>&1)" = "$BWK_PGSUPERUSER"
+check "superuser logs in with PGPASSWORD" \
+  test "$(PGPASSWORD=$BWK_PGSUPERPASSWORD "${psql[@]}" 2>&1)" = "$BWK_PGSUPERUSER"
+check "password not in the server's log" bash -c '! grep -qF -- "$1" "$2"' _ \
+  "$BWK_PGSUPERPASSWORD" "$BWK_PGLOG"
+"$pgcluster" stop "$dir" >/dev/null
+nothing_left "stop after a whole start" "$dir"
+echo "a whole start took ${whole_ms} ms; interrupting $starts starts within $((whole_ms * 11 / 10)) ms (seed $seed)"
+
+# --- Interrupted starts. Job control gives each start its own process group
+# and leaves SIGINT to it, as a terminal's shell does.
+set -m
+interrupted=0 finished=0
+for i in $(seq 1 "$starts"); do
+  dir=$work/c$i
+  delay=$(((RANDOM * 32768 + RANDOM) % (whole_ms * 11 / 10 + 1)))
+  signal=$( ((RANDOM % 2)) && echo INT || echo TERM)
+  target=group
+  ((RANDOM % 2)) && target=script
+  what="start $i ($signal to the $target after $delay ms)"
+  "$pgcluster" start "$dir" >"$work/start.log" 2>&1 &
+  pid=$!
+  sleep "$((delay / 1000)).$(printf %03d $((delay % 1000)))"
+  if [[ $target == group ]]; then
+    kill -s "$signal" -- "-$pid" 2>/dev/null
+  else
+    kill -s "$signal" "$pid" 2>/dev/null
+  fi
+  wait "$pid" 2>/dev/null
+  rc=$?
+  if [[ -f $dir/env ]]; then
+    # The start got to the end (the signal came late or not at all); stop
+    # must remove it.
+    finished=$((finished + 1))
+    "$pgcluster" stop "$dir" >/dev/null 2>&1
+    nothing_left "$what, then stop" "$dir"
+  elif ((rc == 0)); then
+    fail "$what: succeeded without an env file"
+  else
+    # Cut short: the start itself must have removed everything, and a stop
+    # afterwards finds nothing to do.
+    interrupted=$((interrupted + 1))
+    if ! nothing_left "$what, cut short (status $rc)" "$dir"; then
+      sed 's/^/  | /' "$work/start.log"
+      "$pgcluster" stop "$dir" >/dev/null 2>&1
+    fi
+  fi
+done
+set +m
+
+echo "$interrupted starts cut short, $finished finished before the signal"
+nothing_left "after all starts" "$work/none"
+echo "$passed passed, $failed failed"
+((failed == 0))

@@ -6,14 +6,15 @@
 #
 #   pgcluster_interrupt_test.sh PGCLUSTER [STARTS]
 #
-# A first, whole start is timed and checked for the bootstrap superuser's
-# password: required over TCP, found in the private env and password files,
-# not in the server's log. Then STARTS (default 50) starts are interrupted
-# after a random delay between 0 and 1.1 times that duration; half of the
-# signals go to the start's whole process group, as Ctrl-C at a terminal
-# does, half to the script alone, as `kill` does. Every root the script makes
-# lives in a private TMPDIR, so anything left is easy to see: a file there, or
-# a process that runs in it or names it. BWK_INTERRUPT_SEED repeats a run.
+# Two whole starts are timed, and the first is checked for the bootstrap
+# superuser's password: required over TCP, found in the private env and
+# password files, not in the server's log. Then STARTS (default 50) starts
+# are interrupted after a random delay between 0 and 1.1 times the shorter
+# duration; half of the signals go to the start's whole process group, as
+# Ctrl-C at a terminal does, half to the script alone, as `kill` does. Every
+# root the script makes lives in a private TMPDIR, so anything left is easy
+# to see: a file there, or a process that runs in it or names it.
+# BWK_INTERRUPT_SEED repeats a run.
 set -uo pipefail
 
 pgcluster=$1
@@ -65,15 +66,23 @@ nothing_left() {
   passed=$((passed + 1))
 }
 
-# --- One whole start: its duration, and the superuser's password.
+# whole_start DIR: a start left alone; its duration in whole_ms.
+whole_start() {
+  local begin=$EPOCHREALTIME
+  if ! "$pgcluster" start "$1" >"$work/whole.log" 2>&1; then
+    cat "$work/whole.log"
+    fail "an uninterrupted start"
+    exit 1
+  fi
+  whole_ms=$(((${EPOCHREALTIME/./} - ${begin/./}) / 1000))
+}
+
+# --- Two whole starts: the shorter one's duration sets the range of the
+# delays (the first start may pay for cold caches); the first is checked for
+# the superuser's password.
 dir=$work/whole
-begin=$EPOCHREALTIME
-if ! "$pgcluster" start "$dir" >"$work/whole.log" 2>&1; then
-  cat "$work/whole.log"
-  fail "an uninterrupted start"
-  exit 1
-fi
-whole_ms=$(((${EPOCHREALTIME/./} - ${begin/./}) / 1000))
+whole_start "$dir"
+first_ms=$whole_ms
 # shellcheck disable=SC1091
 source "$dir/env"
 psql=("$BWK_PGBIN/psql" -X -w -At -h "$BWK_PGHOST" -p "$BWK_PGPORT" -d "$BWK_PGDATABASE"
@@ -95,6 +104,10 @@ check "password not in the server's log" bash -c '! grep -qF -- "$1" "$2"' _ \
   "$BWK_PGSUPERPASSWORD" "$BWK_PGLOG"
 "$pgcluster" stop "$dir" >/dev/null
 nothing_left "stop after a whole start" "$dir"
+whole_start "$dir"
+"$pgcluster" stop "$dir" >/dev/null
+nothing_left "stop after the second whole start" "$dir"
+((first_ms >= whole_ms)) || whole_ms=$first_ms
 echo "a whole start took ${whole_ms} ms; interrupting $starts starts within $((whole_ms * 11 / 10)) ms (seed $seed)"
 
 # --- Interrupted starts. Job control gives each start its own process group

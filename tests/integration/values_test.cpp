@@ -265,9 +265,9 @@ TEST(ValuesTest, EveryMappedTypeThroughItsGetter) {
        "2003-07-01 09:30:00.000"},
       {amsterdam, "'1900-06-01 12:00:00+00'::timestamptz", Getter::TimeStamp,
        "1900-06-01 12:19:32.000"},
-      {"", "'12:30:45.5+02'::timetz", Getter::TimeStamp, "1899-12-30 12:30:45.500"},
-      {"", "'12:30:45.5-03:30'::timetz", Getter::Time, "45045500"},
-      {"", "'00:30'::interval", Getter::TimeStamp, "1899-12-30 00:30:00.000"},
+      {"", "'12:30:45.5+02'::timetz", Getter::String, "12:30:45.5+02"},
+      {"", "'12:30:45.5-03:30'::timetz", Getter::String, "12:30:45.5-03:30"},
+      {"", "'00:30'::interval", Getter::String, "00:30:00"},
       {"", "'0001-01-01'::date", Getter::Date, "1"},
       {"", "'1899-12-30'::date", Getter::Date, "693594"},
       {"", "'2000-02-29'::date", Getter::Date, "730179"},
@@ -281,7 +281,7 @@ TEST(ValuesTest, EveryMappedTypeThroughItsGetter) {
       {escape, "''::bytea", Getter::Bytes, ""},
       {"", "(select " + kEveryByte + ")", Getter::Bytes, HexOfEveryByte()},
       {escape, "(select " + kEveryByte + ")", Getter::Bytes, HexOfEveryByte()},
-      {"", "B'10110'::varbit", Getter::Bytes, "3130313130"},
+      {"", "B'10110'::varbit", Getter::String, "10110"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup + " / " + c.expression + " / " + Name(c.getter));

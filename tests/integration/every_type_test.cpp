@@ -83,7 +83,7 @@ const TypeEdges kTypes[] = {
      {{"'-3.4028235e+38'"},
       {"'3.4028235e+38'"},
       {"'1.17549435e-38'"},
-      {"'-1e-45'", 12},
+      {"'-1e-45'"},
       {"'-0'"},
       {"'0'"},
       {"'0.1'"},
@@ -97,7 +97,7 @@ const TypeEdges kTypes[] = {
      {{"'-1.7976931348623157e+308'"},
       {"'1.7976931348623157e+308'"},
       {"'2.2250738585072014e-308'"},
-      {"'-4.9406564584124654e-324'", 12},
+      {"'-4.9406564584124654e-324'"},
       {"'-0'"},
       {"'0'"},
       {"'0.1'"},
@@ -435,16 +435,22 @@ std::string StoreEdgeValues(PgSide& side, const TypeEdges& edges, bool hasArray,
   side.Exec("create domain " + domain + " as " + column);
   side.Exec("create table " + table + " (k int, v " + column + ", d " + domain +
             (hasArray ? ", a " + column + "[]" : "") + ")");
+  // Arrays are built with array_append: older servers take int2vector and
+  // oidvector elements for arrays themselves in array[...] and array_agg.
+  const std::string noArray = "null::" + column + "[]";
+  std::string all = noArray;
   int k = 0;
   for (const Edge& edge : edges.values) {
     if (release < edge.since) continue;
     const std::string value = "(" + std::string(edge.sql) + ")::" + column;
-    Store(side, "insert into " + table + " values (" + std::to_string(++k) + ", " + value + ", " +
-                    value + (hasArray ? ", array[" + value + ", null]" : "") + ")");
+    const std::string array = "array_append(array_append(" + noArray + ", " + value + "), null)";
+    if (Store(side, "insert into " + table + " values (" + std::to_string(++k) + ", " + value +
+                        ", " + value + (hasArray ? ", " + array : "") + ")")) {
+      all = "array_append(" + all + ", " + value + ")";
+    }
   }
   if (hasArray) {
-    Store(side, "insert into " + table + " (k, a) select 1000, array(select v from " + table +
-                    " where v is not null order by k)");
+    if (k > 0) Store(side, "insert into " + table + " (k, a) values (1000, " + all + ")");
     Store(side, "insert into " + table + " (k, a) values (1001, '{}')");
   }
   Store(side, "insert into " + table + " (k) values (1002)");

@@ -46,13 +46,14 @@ std::optional<int> ReadMilliseconds(std::string_view digits) {
 }
 
 // Year, month and day from "yyyy-mm-dd"; pieces after the day are ignored.
+// The year as written: one or more digits, never 0.
 bool ReadDatePart(std::string_view text, DateTimeValue& value) {
   std::string_view pieces[3];
   if (SplitView(text, '-', pieces, 3) < 3) return false;
   auto year = ReadField(pieces[0]);
   auto month = ReadField(pieces[1]);
   auto day = ReadField(pieces[2]);
-  if (!year || !month || !day) return false;
+  if (!year || !month || !day || *year < 1) return false;
   value.year = *year;
   value.month = *month;
   value.day = *day;
@@ -82,11 +83,16 @@ bool ReadTimePart(std::string_view text, DateTimeValue& value) {
   return true;
 }
 
-bool IsValid(const DateTimeValue& value) {
-  return value.year >= 1 && value.year <= 9999 && value.month >= 1 && value.month <= 12 &&
-         value.day >= 1 && value.day <= DaysInMonth(value.year, value.month) && value.hour >= 0 &&
-         value.hour <= 23 && value.minute >= 0 && value.minute <= 59 && value.second >= 0 &&
-         value.second <= 59;
+bool IsValidDate(const DateTimeValue& value) {
+  return value.month >= 1 && value.month <= 12 && value.day >= 1 &&
+         value.day <= DaysInMonth(value.year, value.month);
+}
+
+// 00:00:00 to 23:59:59, and 24:00:00 for the end of the day.
+bool IsValidTime(const DateTimeValue& value) {
+  if (value.hour == 24) return value.minute == 0 && value.second == 0 && value.millisecond == 0;
+  return value.hour >= 0 && value.hour <= 23 && value.minute >= 0 && value.minute <= 59 &&
+         value.second >= 0 && value.second <= 59;
 }
 
 // Digits at [pos, pos + n) of `text` as a number, or -1.
@@ -100,9 +106,10 @@ int Digits(std::string_view text, std::size_t pos, std::size_t n) {
   return v;
 }
 
-// The form the server prints a timestamp in, "yyyy-mm-dd hh:mm:ss" with an
-// optional fraction of one to six digits, read in one pass. Any other text
-// is left to the general reader. Gives the same result as it.
+// The form the server prints most timestamps in, "yyyy-mm-dd hh:mm:ss" with
+// an optional fraction of one to six digits, read in one pass. Any other
+// text (BC, five-digit years, offsets, ...) is left to the general reader.
+// Gives the same result as it.
 bool ReadPlainTimestamp(std::string_view text, DateTimeValue& value) {
   constexpr std::size_t kLength = 19;  // "yyyy-mm-dd hh:mm:ss"
   if (text.size() < kLength || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
@@ -133,19 +140,26 @@ bool ReadPlainTimestamp(std::string_view text, DateTimeValue& value) {
   result.second = fields[5];
   result.millisecond = ms;
   result.hasDate = true;
-  if (!IsValid(result)) return false;
+  if (result.year < 1 || !IsValidDate(result) || !IsValidTime(result)) return false;
   value = result;
   return true;
 }
 
+bool IsEraBC(std::string_view piece) {
+  return piece == "BC";
+}
+
 }  // namespace
 
-bool TextToDateTime(std::string_view text, DateTimeValue& value) {
+DateTimeFault ReadDateTime(std::string_view text, DateTimeValue& value) {
   // The text ends at a zero byte, as the server's texts do.
   text = text.substr(0, text.find('\0'));
-  if (ReadPlainTimestamp(text, value)) return true;
-  std::string_view pieces[2];
-  std::size_t count = SplitView(text, ' ', pieces, 2);
+  if (ReadPlainTimestamp(text, value)) return DateTimeFault::kNone;
+  if (text == "infinity" || text == "-infinity") return DateTimeFault::kInfinite;
+  std::string_view pieces[3];
+  std::size_t count = SplitView(text, ' ', pieces, 3);
+  const bool bc = (count == 2 || count == 3) && IsEraBC(pieces[count - 1]);
+  if (bc) --count;
   std::optional<std::string_view> date_part;
   std::optional<std::string_view> time_part;
   if (count == 1) {
@@ -158,14 +172,21 @@ bool TextToDateTime(std::string_view text, DateTimeValue& value) {
     date_part = pieces[0];
     time_part = pieces[1];
   }
-  if (!date_part && !time_part) return false;
+  // An era mark belongs to a date.
+  if (!date_part && (bc || !time_part)) return DateTimeFault::kNotRecognised;
 
   DateTimeValue result;
-  if (date_part && !ReadDatePart(*date_part, result)) return false;
-  if (time_part && !ReadTimePart(*time_part, result)) return false;
-  if (!IsValid(result)) return false;
+  if (date_part && !ReadDatePart(*date_part, result)) return DateTimeFault::kNotRecognised;
+  if (time_part && !ReadTimePart(*time_part, result)) return DateTimeFault::kNotRecognised;
+  if (bc) result.year = 1 - result.year;
+  if (!IsValidDate(result) || !IsValidTime(result)) return DateTimeFault::kNotRecognised;
+  if (result.year < kMinYear || result.year > kMaxYear) return DateTimeFault::kYearOutOfRange;
   value = result;
-  return true;
+  return DateTimeFault::kNone;
+}
+
+bool TextToDateTime(std::string_view text, DateTimeValue& value) {
+  return ReadDateTime(text, value) == DateTimeFault::kNone;
 }
 
 bool IsLeapYear(int year) {
@@ -178,10 +199,18 @@ int DaysInMonth(int year, int month) {
 }
 
 std::int32_t DateToDayNumber(int year, int month, int day) {
-  int day_of_year = day;
-  for (int m = 1; m < month; ++m) day_of_year += DaysInMonth(year, m);
-  int past_years = year - 1;
-  return past_years * 365 + past_years / 4 - past_years / 100 + past_years / 400 + day_of_year;
+  // Days since 1970-01-01 by whole 400-year eras, each of 146097 days,
+  // counted from March so that a leap day ends its year.
+  constexpr std::int64_t kDayNumberOf1970 = 719163;
+  constexpr std::int64_t kDaysFromMarch0000To1970 = 719468;
+  const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t year_of_era = y - era * 400;
+  const std::int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::int64_t day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return static_cast<std::int32_t>(era * 146097 + day_of_era - kDaysFromMarch0000To1970 +
+                                   kDayNumberOf1970);
 }
 
 std::int32_t TimeOfDayMilliseconds(const DateTimeValue& value) {
@@ -200,25 +229,28 @@ TSQLTimeStamp ToTimeStamp(const DateTimeValue& value) {
   return stamp;
 }
 
-bool TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp) {
+DateTimeFault TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp) {
   DateTimeValue value;
-  if (!TextToDateTime(text, value)) return false;
-  stamp = ToTimeStamp(value);
-  return true;
+  DateTimeFault fault = ReadDateTime(text, value);
+  if (fault == DateTimeFault::kNone && value.hour == 24) fault = DateTimeFault::kEndOfDay;
+  if (fault == DateTimeFault::kNone) stamp = ToTimeStamp(value);
+  return fault;
 }
 
-bool TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds) {
+DateTimeFault TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds) {
   DateTimeValue value;
-  if (!TextToDateTime(text, value)) return false;
-  milliseconds = TimeOfDayMilliseconds(value);
-  return true;
+  DateTimeFault fault = ReadDateTime(text, value);
+  if (fault == DateTimeFault::kNone) milliseconds = TimeOfDayMilliseconds(value);
+  return fault;
 }
 
-bool TextToDayNumber(std::string_view text, std::int32_t& day_number) {
+DateTimeFault TextToDayNumber(std::string_view text, std::int32_t& day_number) {
   DateTimeValue value;
-  if (!TextToDateTime(text, value)) return false;
-  day_number = DateToDayNumber(value.year, value.month, value.day);
-  return true;
+  DateTimeFault fault = ReadDateTime(text, value);
+  if (fault == DateTimeFault::kNone) {
+    day_number = DateToDayNumber(value.year, value.month, value.day);
+  }
+  return fault;
 }
 
 }  // namespace bwk

@@ -1,6 +1,7 @@
 // Date and time value texts in the server's ISO date style ("2003-05-17",
-// "12:30:45.25+02", "2003-05-17 12:30:45"), and the forms the host receives
-// them in: TSQLTimeStamp records, milliseconds since midnight and day numbers.
+// "0044-03-15 BC", "12:30:45.25+02", "12345-01-01 00:00:00+00"), and the
+// forms the host receives them in: TSQLTimeStamp records, milliseconds since
+// midnight and day numbers.
 #ifndef BWK_CONVERT_DATETIME_TEXT_H
 #define BWK_CONVERT_DATETIME_TEXT_H
 
@@ -11,8 +12,14 @@
 
 namespace bwk {
 
+// The years a value may have: those TSQLTimeStamp.Year (16-bit signed) holds.
+// Years are astronomical: 1 BC is year 0, 44 BC is year -43.
+inline constexpr int kMinYear = -32768;
+inline constexpr int kMaxYear = 32767;
+
 // A calendar date and a time of day. A value read from a time-only text has
-// hasDate false and the date 1899-12-30, the platform's day zero.
+// hasDate false and the date 1899-12-30, the platform's day zero. The hour
+// is 24 only for the end of a day, 24:00:00 exactly.
 struct DateTimeValue {
   int year = 1899;
   int month = 12;
@@ -24,36 +31,57 @@ struct DateTimeValue {
   bool hasDate = false;
 };
 
-// Reads a date, a time, or a date, one blank and a time. The time is hours,
-// minutes and seconds; the seconds may carry up to six fraction digits, read
-// as whole milliseconds (the rest is cut off), and a time-zone offset after
-// the time ("+02", "-05", "+05:30", "-03:30:15") is dropped, so the value is
-// the wall-clock time as printed. Returns false, leaving `value` unchanged,
-// for any text it does not recognise: an era mark (BC), infinity, two or more
-// blanks, hours and minutes without seconds, a field that is not a number or
-// is out of range (year 1 to 9999, month 1 to 12, day within the month,
-// hour 0 to 23, minute and second 0 to 59; 24:00:00 included).
+// Why a text was not read.
+enum class DateTimeFault {
+  kNone,
+  // Not a date, a time or a timestamp as the server prints them, or a field
+  // out of range (month 13, February 30, minute 60).
+  kNotRecognised,
+  // "infinity" or "-infinity": no calendar date stands for it.
+  kInfinite,
+  // A valid date whose year lies outside kMinYear..kMaxYear.
+  kYearOutOfRange,
+  // 24:00:00 asked for as a timestamp, which has no hour 24.
+  kEndOfDay,
+};
+
+// Reads a date, a time, or a date, one blank and a time, either followed by
+// one blank and the era mark "BC". The year has at least one digit (four as
+// the server prints it, more from year 10000 on); a BC year y becomes the
+// astronomical year 1 - y. The time is hours, minutes and seconds; the
+// seconds may carry up to six fraction digits, read as whole milliseconds
+// (the rest is cut off), and a time-zone offset after the time ("+02",
+// "-05", "+05:30", "-03:30:15") is dropped, so the value is the wall-clock
+// time as printed. 24:00:00 is read as the end of the day. On any fault
+// `value` is left unchanged.
+DateTimeFault ReadDateTime(std::string_view text, DateTimeValue& value);
+
+// ReadDateTime, reduced to whether the text was read.
 bool TextToDateTime(std::string_view text, DateTimeValue& value);
 
-// The number of the day: 0001-01-01 of the proleptic Gregorian calendar is
-// day 1, 1899-12-30 is day 693594. The date must be valid.
+// The number of the day on the proleptic Gregorian calendar: 0001-01-01 is
+// day 1, 1899-12-30 is day 693594, and earlier days count on down through 0
+// (0000-12-31, that is 1 BC) to negative numbers. The date must be valid.
 std::int32_t DateToDayNumber(int year, int month, int day);
 
+// Gregorian leap years, astronomical years included (year 0 is one).
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 
-// The time of day of `value` in milliseconds since midnight.
+// The time of day of `value` in milliseconds since midnight; 86,400,000 for
+// the end of a day.
 std::int32_t TimeOfDayMilliseconds(const DateTimeValue& value);
 
 // The record the host receives for a timestamp; Fractions holds milliseconds.
+// The value's hour must be below 24.
 TSQLTimeStamp ToTimeStamp(const DateTimeValue& value);
 
 // The three conversions as the cursor's getters need them: each reads the
-// text with TextToDateTime and returns false when it is not recognised,
-// leaving the output unchanged.
-bool TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp);
-bool TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds);
-bool TextToDayNumber(std::string_view text, std::int32_t& day_number);
+// text with ReadDateTime and reports its fault, leaving the output unchanged
+// unless the fault is kNone. TextToTimeStamp also refuses the end of a day.
+DateTimeFault TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp);
+DateTimeFault TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds);
+DateTimeFault TextToDayNumber(std::string_view text, std::int32_t& day_number);
 
 }  // namespace bwk
 

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "convert/datetime_error.h"
 #include "dbxpress.h"
-#include "session/chunked_fetch.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
+#include "session/chunked_fetch.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -129,6 +130,9 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
                std::size_t clearBytes = 0);
   const char* Value(int column) const;
   int ValueLength(int column) const;
+  // A date or time getter's refusal of `text`: the error text names the
+  // value and the reason, and the result is 4 (invalid format).
+  SQLResult RefuseDateTime(const char* text, DateTimeTarget target, DateTimeFault fault);
 
   // Reads a large object's size, or all of it into `buffer` (at most
   // `capacity` bytes), inside a transaction of its own when the host has none.

@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/cursor.h"
-#include "driver/interface_guard.h"
 #include "convert/bcd_text.h"
 #include "convert/boolean_text.h"
 #include "convert/bytea_text.h"
+#include "convert/datetime_error.h"
 #include "convert/datetime_text.h"
 #include "convert/float_text.h"
 #include "convert/integer_text.h"
+#include "driver/cursor.h"
+#include "driver/interface_guard.h"
 
 namespace bwk {
 namespace {
@@ -24,7 +25,11 @@ int TBWKISQLCursor::BeginGet(std::uint16_t columnNumber, void* value, std::int32
                              SQLResult& status, std::size_t clearBytes) {
   status = SQL_ERROR;
   int c = Column(columnNumber);
-  if (c < 0 || !value || !isBlank) return -1;
+  if (c < 0) return -1;
+  if (!value || !isBlank) {
+    ErrorText = "No buffer for the value or for its null flag.";
+    return -1;
+  }
   if (CurrentRow < 0 || CurrentRow >= RowCount) {
     ErrorText = "No current row.";
     return -1;
@@ -36,6 +41,12 @@ int TBWKISQLCursor::BeginGet(std::uint16_t columnNumber, void* value, std::int32
     return -1;
   }
   return c;
+}
+
+SQLResult TBWKISQLCursor::RefuseDateTime(const char* text, DateTimeTarget target,
+                                         DateTimeFault fault) {
+  ErrorText = DateTimeFaultText(text, target, fault);
+  return DBXERR_INVALIDFORMAT;
 }
 
 const char* TBWKISQLCursor::Value(int column) const {
@@ -121,7 +132,10 @@ SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value_,
     int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
     if (c < 0) return status;
     TSQLTimeStamp v;
-    if (!TextToTimeStamp(Value(c), v)) return DBXERR_INVALIDFORMAT;
+    DateTimeFault fault = TextToTimeStamp(Value(c), v);
+    if (fault != DateTimeFault::kNone) {
+      return RefuseDateTime(Value(c), DateTimeTarget::kTimeStamp, fault);
+    }
     std::memcpy(Value_, &v, sizeof v);
     return SQL_SUCCESS;
   });
@@ -133,7 +147,9 @@ SQLResult TBWKISQLCursor::getTime(std::uint16_t ColumnNumber, void* Value_, std:
     int c = BeginGet(ColumnNumber, Value_, IsBlank, status, kTimeOrDateWidth);
     if (c < 0) return status;
     std::int32_t ms;
-    if (!TextToTimeOfDay(Value(c), ms)) return DBXERR_INVALIDFORMAT;
+    DateTimeFault fault = TextToTimeOfDay(Value(c), ms);
+    if (fault != DateTimeFault::kNone)
+      return RefuseDateTime(Value(c), DateTimeTarget::kTime, fault);
     std::memcpy(Value_, &ms, sizeof ms);
     return SQL_SUCCESS;
   });
@@ -145,7 +161,9 @@ SQLResult TBWKISQLCursor::getDate(std::uint16_t ColumnNumber, void* Value_, std:
     int c = BeginGet(ColumnNumber, Value_, IsBlank, status, kTimeOrDateWidth);
     if (c < 0) return status;
     std::int32_t day;
-    if (!TextToDayNumber(Value(c), day)) return DBXERR_INVALIDFORMAT;
+    DateTimeFault fault = TextToDayNumber(Value(c), day);
+    if (fault != DateTimeFault::kNone)
+      return RefuseDateTime(Value(c), DateTimeTarget::kDate, fault);
     std::memcpy(Value_, &day, sizeof day);
     return SQL_SUCCESS;
   });

@@ -5,8 +5,8 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
-#include "dbxpress.h"
 #include "convert/integer_text.h"
+#include "dbxpress.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -18,22 +18,25 @@ struct MappingRow {
 };
 
 // Tried in order; the first row naming the type wins. "text" (row 4) depends
-// on the text-as-memo setting and is handled apart.
+// on the text-as-memo setting and is handled apart. Types whose values no
+// logical type holds faithfully are not listed, so they are strings carrying
+// the server's text: bit strings (bit, varbit: a boolean or bytes would
+// misread them), intervals (interval, reltime, tinterval: not a point in
+// time) and timetz (an offset that needs a date to be applied).
 const MappingRow kMappingTable[] = {
-    {{"bool", "boolean", "bit"}, {fldBOOL, 0}},
+    {{"bool", "boolean"}, {fldBOOL, 0}},
     {{"varchar", "name", "unknown"}, {fldZSTRING, 0}},
-    {{"char", "bpchar", "_bpchar"}, {fldZSTRING, fldstFIXED}},
+    {{"char", "bpchar"}, {fldZSTRING, fldstFIXED}},
     {{"int8"}, {fldINT64, 0}},
     {{"int2"}, {fldINT16, 0}},
     {{"int4", "oid"}, {fldINT32, 0}},
     {{"float4", "float8", "decimal"}, {fldFLOAT, 0}},
     {{"numeric"}, {fldBCD, 0}},
-    {{"timestamp", "timestamptz", "abstime", "reltime", "tinterval", "interval", "timetz"},
-     {fldDATETIME, 0}},
+    {{"timestamp", "timestamptz", "abstime"}, {fldDATETIME, 0}},
     {{"time"}, {fldTIME, 0}},
     {{"date"}, {fldDATE, 0}},
     {{"lo"}, {fldBLOB, fldstLARGEOBJECT}},
-    {{"varbit", "bytea"}, {fldVARBYTES, 0}},
+    {{"bytea"}, {fldVARBYTES, 0}},
     {{"money"}, {fldFLOAT, fldstMONEY}},
 };
 
@@ -53,9 +56,10 @@ std::optional<LogicalTypeOf> MapTypeName(std::string_view name, bool textAsMemo)
 
 void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
                        bool textAsMemo, bool keepUnlistedTypes) {
-  bool isArray = !name.empty() && name[0] == '_' && name != "_bpchar";
-  std::string_view element = isArray ? name.substr(1) : name;
-  auto type = MapTypeName(element, textAsMemo);
+  // An array is never read as its element type: it is a string carrying the
+  // server's text ("{1,2,NULL}"), like a type the table does not list.
+  bool isArray = !name.empty() && name[0] == '_';
+  auto type = isArray ? std::nullopt : MapTypeName(name, textAsMemo);
   if (!type && !keepUnlistedTypes) return;
   TBWKTypeMapping m;
   m.Oid = TextToOid(oidText ? oidText : "");

@@ -33,12 +33,13 @@ struct LogicalTypeOf {
   std::uint16_t SubType;
 };
 
-// The mapping table: the logical type and subtype of a type name (after any
-// array "_" was removed), or nothing when the name is not listed.
+// The mapping table: the logical type and subtype of a type name, or nothing
+// when the name is not listed.
 std::optional<LogicalTypeOf> MapTypeName(std::string_view name, bool textAsMemo);
 
-// Appends the record for one catalogue row (oid text, type name), applying
-// the array rule; unlisted names are kept as strings only when asked to.
+// Appends the record for one catalogue row (oid text, type name). A name
+// that begins with "_" is an array, which is not listed whatever its element.
+// Unlisted types are kept as strings only when asked to.
 void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
                        bool textAsMemo, bool keepUnlistedTypes);
 

@@ -265,9 +265,12 @@ TEST(ValuesTest, EveryMappedTypeThroughItsGetter) {
        "2003-07-01 09:30:00.000"},
       {amsterdam, "'1900-06-01 12:00:00+00'::timestamptz", Getter::TimeStamp,
        "1900-06-01 12:19:32.000"},
-      {"", "'12:30:45.5+02'::timetz", Getter::TimeStamp, "1899-12-30 12:30:45.500"},
-      {"", "'12:30:45.5-03:30'::timetz", Getter::Time, "45045500"},
-      {"", "'00:30'::interval", Getter::TimeStamp, "1899-12-30 00:30:00.000"},
+      {"", "'12:30:45.5+02'::timetz", Getter::String, "12:30:45.5+02"},
+      {"", "'12:30:45.5-03:30'::timetz", Getter::String, "12:30:45.5-03:30"},
+      {"", "'00:30'::interval", Getter::String, "00:30:00"},
+      {"", "'0044-03-15 BC'::date", Getter::Date, "-15997"},
+      {"", "'12345-06-07 08:09:10.5'::timestamp", Getter::TimeStamp, "12345-06-07 08:09:10.500"},
+      {"", "'24:00:00'::time", Getter::Time, "86400000"},
       {"", "'0001-01-01'::date", Getter::Date, "1"},
       {"", "'1899-12-30'::date", Getter::Date, "693594"},
       {"", "'2000-02-29'::date", Getter::Date, "730179"},
@@ -281,7 +284,7 @@ TEST(ValuesTest, EveryMappedTypeThroughItsGetter) {
       {escape, "''::bytea", Getter::Bytes, ""},
       {"", "(select " + kEveryByte + ")", Getter::Bytes, HexOfEveryByte()},
       {escape, "(select " + kEveryByte + ")", Getter::Bytes, HexOfEveryByte()},
-      {"", "B'10110'::varbit", Getter::Bytes, "3130313130"},
+      {"", "B'10110'::varbit", Getter::String, "10110"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup + " / " + c.expression + " / " + Name(c.getter));
@@ -353,12 +356,27 @@ TEST(ValuesTest, TextsThatDoNotConvertFailWithTheirMessages) {
       {"'abc'::text", Getter::Bcd, SQL_ERROR, "abc is not a valid BCD value"},
       {"'NaN'::numeric", Getter::Bcd, SQL_ERROR, "NaN is not a valid BCD value"},
       {digits65 + "::numeric", Getter::Bcd, SQL_ERROR, digits65 + " is not a valid BCD value"},
-      {"'infinity'::timestamp", Getter::TimeStamp, DBXERR_INVALIDFORMAT, ""},
-      {"'2003-05-17 BC'::date", Getter::TimeStamp, DBXERR_INVALIDFORMAT, ""},
-      {"'1 day 02:00'::interval", Getter::TimeStamp, DBXERR_INVALIDFORMAT, ""},
-      {"'-infinity'::date", Getter::Date, DBXERR_INVALIDFORMAT, ""},
-      {"'2003-05-17 BC'::date", Getter::Date, DBXERR_INVALIDFORMAT, ""},
-      {"'24:00:00'::time", Getter::Time, DBXERR_INVALIDFORMAT, ""},
+      {"'infinity'::timestamp", Getter::TimeStamp, DBXERR_INVALIDFORMAT,
+       "Cannot read the value [infinity] as a timestamp: an infinite date or time has no "
+       "calendar date to read it as."},
+      {"'32768-01-01'::date", Getter::TimeStamp, DBXERR_INVALIDFORMAT,
+       "Cannot read the value [32768-01-01] as a timestamp: its year is after 32767 or before "
+       "32769 BC, and no such year can be read."},
+      {"'1 day 02:00'::interval", Getter::TimeStamp, DBXERR_INVALIDFORMAT,
+       "Cannot read the value [1 day 02:00:00] as a timestamp: it is not a date or time of the "
+       "form YYYY-MM-DD HH:MM:SS, or a field is out of range."},
+      {"'24:00:00'::time", Getter::TimeStamp, DBXERR_INVALIDFORMAT,
+       "Cannot read the value [24:00:00] as a timestamp: the end of a day, 24:00:00, has no "
+       "timestamp form."},
+      {"'-infinity'::date", Getter::Date, DBXERR_INVALIDFORMAT,
+       "Cannot read the value [-infinity] as a date: an infinite date or time has no calendar "
+       "date to read it as."},
+      {"'5874897-12-31'::date", Getter::Date, DBXERR_INVALIDFORMAT,
+       "Cannot read the value [5874897-12-31] as a date: its year is after 32767 or before "
+       "32769 BC, and no such year can be read."},
+      {"'abc'::text", Getter::Time, DBXERR_INVALIDFORMAT,
+       "Cannot read the value [abc] as a time: it is not a date or time of the form "
+       "YYYY-MM-DD HH:MM:SS, or a field is out of range."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expression + " / " + Name(c.getter));

@@ -18,14 +18,28 @@ TEST(TypeCatalogue, MapsNamesArraysAndUnlistedTypes) {
     std::uint16_t sub;
     bool isArray;
   } cases[] = {
-      {"_int4", false, false, true, fldINT32, 0, true},
-      {"_bpchar", false, false, true, fldZSTRING, fldstFIXED, false},
-      {"_text", false, false, true, fldZSTRING, 0, true},
+      // Arrays, bit strings, intervals and timetz are strings carrying the
+      // server's text, kept as unlisted types are.
+      {"_int4", false, true, true, fldZSTRING, 0, true},
+      {"_int4", false, false, false, 0, 0, true},
+      {"_bpchar", false, true, true, fldZSTRING, 0, true},
+      {"_text", false, true, true, fldZSTRING, 0, true},
+      {"_bytea", false, true, true, fldZSTRING, 0, true},
+      {"_date", false, true, true, fldZSTRING, 0, true},
+      {"bit", false, true, true, fldZSTRING, 0, false},
+      {"bit", false, false, false, 0, 0, false},
+      {"varbit", false, true, true, fldZSTRING, 0, false},
+      {"interval", false, true, true, fldZSTRING, 0, false},
+      {"reltime", false, true, true, fldZSTRING, 0, false},
+      {"tinterval", false, true, true, fldZSTRING, 0, false},
+      {"timetz", false, true, true, fldZSTRING, 0, false},
+      {"abstime", false, false, true, fldDATETIME, 0, false},
+      {"bool", false, false, true, fldBOOL, 0, false},
+      {"bytea", false, false, true, fldVARBYTES, 0, false},
       {"text", true, false, true, fldBLOB, fldstMEMO, false},
       {"text", false, false, true, fldZSTRING, 0, false},
       {"decimal", false, false, true, fldFLOAT, 0, false},
       {"numeric", false, false, true, fldBCD, 0, false},
-      {"timetz", false, false, true, fldDATETIME, 0, false},
       {"timestamptz", false, false, true, fldDATETIME, 0, false},
       {"time", false, false, true, fldTIME, 0, false},
       {"lo", false, false, true, fldBLOB, fldstLARGEOBJECT, false},

@@ -72,12 +72,12 @@ CREATE TABLE all_types (
   c_money money,                   -- fldFLOAT, fldstMONEY
   c_date date,                     -- fldDATE
   c_time time,                     -- fldTIME
-  c_timetz timetz,                 -- fldDATETIME
+  c_timetz timetz,                 -- fldZSTRING: the server's text
   c_timestamp timestamp,           -- fldDATETIME
   c_timestamptz timestamptz,       -- fldDATETIME
-  c_interval interval,             -- fldDATETIME
+  c_interval interval,             -- fldZSTRING: the server's text
   c_bytea bytea,                   -- fldVARBYTES
-  c_varbit varbit(8),              -- fldVARBYTES
+  c_varbit varbit(8),              -- fldZSTRING: the server's text
   c_lo lo,                         -- fldBLOB, fldstLARGEOBJECT
   c_uuid uuid                      -- not mapped: a string
 );

@@ -19,5 +19,9 @@ INSERT INTO t VALUES
 SELECT id, b, vc, nm, ch, tx, i4, o, i8, f4, f8 FROM t ORDER BY id;
 SELECT id, nu, nu_free, m, d, tm, ttz FROM t ORDER BY id;
 SELECT id, ts, tstz, iv, by, vb, l, u FROM t ORDER BY id;
+-- BC years, years after 9999 and the end of a day, and arrays as text.
+SELECT '0044-03-15 BC'::date AS bc, '0044-03-15 12:00:00 BC'::timestamp AS bc_stamp,
+  '12345-01-01 00:00:00+00'::timestamptz AS big_year, '24:00:00'::time AS end_of_day,
+  ARRAY[1, NULL]::int[] AS arr;
 -- Values the getters refuse are shown as errors, and the others still arrive.
 SELECT 1 AS fine, 'infinity'::date AS refused, 4294967295::oid AS too_big;

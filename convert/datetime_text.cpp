@@ -1,6 +1,7 @@
 #include "convert/datetime_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -218,6 +219,53 @@ bool TextToDayNumber(std::string_view text, std::int32_t& day_number) {
   DateTimeValue value;
   if (!TextToDateTime(text, value)) return false;
   day_number = DateToDayNumber(value.year, value.month, value.day);
+  return true;
+}
+
+bool DayNumberToText(std::int32_t day_number, std::string& text) {
+  if (day_number < 1 || day_number > DateToDayNumber(9999, 12, 31)) return false;
+  // 400 years have 146097 days: that gives the year within one, then the
+  // first days of the years and of the months place the date.
+  int year = static_cast<int>(static_cast<std::int64_t>(day_number - 1) * 400 / 146097) + 1;
+  while (year < 9999 && DateToDayNumber(year + 1, 1, 1) <= day_number) ++year;
+  while (DateToDayNumber(year, 1, 1) > day_number) --year;
+  std::int32_t days = day_number - DateToDayNumber(year, 1, 1);
+  int month = 1;
+  while (days >= DaysInMonth(year, month)) days -= DaysInMonth(year, month++);
+  char buffer[48];  // room for any int, so that no compiler sees a cut
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, days + 1);
+  text = buffer;
+  return true;
+}
+
+bool TimeOfDayToText(std::int32_t milliseconds, std::string& text) {
+  if (milliseconds < 0 || milliseconds >= 24 * 60 * 60 * 1000) return false;
+  int seconds = milliseconds / 1000;
+  char buffer[48];
+  int n = std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                        seconds % 60);
+  if (milliseconds % 1000)
+    std::snprintf(buffer + n, sizeof buffer - n, ".%03d", milliseconds % 1000);
+  text = buffer;
+  return true;
+}
+
+bool TimeStampToText(const TSQLTimeStamp& stamp, std::string& text) {
+  DateTimeValue value;
+  value.year = stamp.Year;
+  value.month = stamp.Month;
+  value.day = stamp.Day;
+  value.hour = stamp.Hour;
+  value.minute = stamp.Minute;
+  value.second = stamp.Second;
+  if (!IsValid(value) || stamp.Fractions >= 1000) return false;
+  char buffer[96];
+  int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", value.year,
+                        value.month, value.day, value.hour, value.minute, value.second);
+  if (stamp.Fractions) {
+    std::snprintf(buffer + n, sizeof buffer - n, ".%03u", static_cast<unsigned>(stamp.Fractions));
+  }
+  text = buffer;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #define BWK_CONVERT_DATETIME_TEXT_H
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dbxpress.h"
@@ -54,6 +55,16 @@ TSQLTimeStamp ToTimeStamp(const DateTimeValue& value);
 bool TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp);
 bool TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds);
 bool TextToDayNumber(std::string_view text, std::int32_t& day_number);
+
+// The reverse conversions, from the host's forms to the server's ISO texts
+// ("2003-05-17", "12:30:45.250", "2003-05-17 12:30:45.250"). Milliseconds are
+// written only when they are not zero. Each returns false, leaving `text`
+// unchanged, for a value outside the range the getters deliver: day numbers
+// 1 (0001-01-01) to 3652059 (9999-12-31), times 0 to 86399999 ms, timestamps
+// with valid calendar fields and Fractions below 1000.
+bool DayNumberToText(std::int32_t day_number, std::string& text);
+bool TimeOfDayToText(std::int32_t milliseconds, std::string& text);
+bool TimeStampToText(const TSQLTimeStamp& stamp, std::string& text);
 
 }  // namespace bwk
 

@@ -1,5 +1,9 @@
 // Date and time texts: a text is either refused, leaving the output alone, or
-// read into fields that are all in range, and the derived forms agree.
+// read into fields that are all in range, and the derived forms agree and
+// write back to texts that read as the same values.
+#include <cstring>
+#include <string>
+
 #include "tests/fuzz/fuzz_input.h"
 #include "convert/datetime_text.h"
 
@@ -32,5 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(milliseconds >= 0 && milliseconds <= 24 * 60 * 60 * 1000, "time of day in one day");
   Require(day_number >= 1 && day_number <= bwk::DateToDayNumber(9999, 12, 31),
           "day number in the calendar");
+
+  std::string written;
+  TSQLTimeStamp stamp_again{};
+  Require(bwk::TimeStampToText(stamp, written) && bwk::TextToTimeStamp(written, stamp_again) &&
+              std::memcmp(&stamp, &stamp_again, sizeof stamp) == 0,
+          "a timestamp writes back as itself");
+  std::int32_t again = -1;
+  Require(bwk::TimeOfDayToText(milliseconds, written) && bwk::TextToTimeOfDay(written, again) &&
+              again == milliseconds,
+          "a time of day writes back as itself");
+  Require(bwk::DayNumberToText(day_number, written) && bwk::TextToDayNumber(written, again) &&
+              again == day_number,
+          "a day number writes back as itself");
   return 0;
 }

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/fuzz/fuzz_input.h"
 #include "convert/datetime_text.h"
+#include "tests/fuzz/fuzz_input.h"
 
 using bwk::fuzz::Require;
 

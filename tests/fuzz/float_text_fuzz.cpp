@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/errors.h"
-#include "tests/fuzz/fuzz_input.h"
 #include "convert/float_text.h"
+#include "tests/fuzz/fuzz_input.h"
 
 using bwk::fuzz::Require;
 

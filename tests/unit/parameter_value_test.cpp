@@ -55,7 +55,8 @@ struct SentCase {
 
 TEST(ParameterValue, SendsEachTypeAsTheServerReadsIt) {
   using namespace std::string_literals;
-  const std::string sixtyFourDigits = "1234567890123456789012345678901234567890.123456789012345678901234";
+  const std::string sixtyFourDigits =
+      "1234567890123456789012345678901234567890.123456789012345678901234";
   const SentCase cases[] = {
       {"text", fldZSTRING, 0, BytesOf("it's \\ \"x\"\0"s), 0, "it's \\ \"x\"", false},
       {"text bounded by its length", fldZSTRING, 0, BytesOf("abcdef"s), 3, "abc", false},
@@ -70,13 +71,13 @@ TEST(ParameterValue, SendsEachTypeAsTheServerReadsIt) {
       {"large double", fldFLOAT, 0, BytesOf(1e300), 8, "1e+300", false},
       {"tiny double", fldFLOAT, 0, BytesOf(5e-324), 8, "5e-324", false},
       {"negative zero", fldFLOAT, 0, BytesOf(-0.0), 8, "-0", false},
-      {"infinity", fldFLOAT, 0, BytesOf(-std::numeric_limits<double>::infinity()), 8,
-       "-Infinity", false},
+      {"infinity", fldFLOAT, 0, BytesOf(-std::numeric_limits<double>::infinity()), 8, "-Infinity",
+       false},
       {"NaN", fldFLOAT, 0, BytesOf(std::numeric_limits<double>::quiet_NaN()), 8, "NaN", false},
       {"decimal", fldBCD, 0, BytesOf(TextToBcd("-123.4500")), 34, "-123.4500", false},
       {"64 digits", fldBCD, 0, BytesOf(TextToBcd(sixtyFourDigits)), 34, sixtyFourDigits, false},
-      {"int64", fldINT64, 0, BytesOf(TextToBcd("-9223372036854775808")), 34,
-       "-9223372036854775808", false},
+      {"int64", fldINT64, 0, BytesOf(TextToBcd("-9223372036854775808")), 34, "-9223372036854775808",
+       false},
       {"first day", fldDATE, 0, BytesOf(std::int32_t{1}), 4, "0001-01-01", false},
       {"day zero", fldDATE, 0, BytesOf(std::int32_t{693594}), 4, "1899-12-30", false},
       {"leap day", fldDATE, 0, BytesOf(std::int32_t{730179}), 4, "2000-02-29", false},
@@ -138,8 +139,7 @@ TEST(ParameterValue, RefusesWhatItCannotSendSaying) {
        "not a valid timestamp"},
       {"1000 ms", fldDATETIME, 0, BytesOf(Stamp(2003, 2, 3, 0, 0, 0, 1000)), 16,
        "not a valid timestamp"},
-      {"year 0", fldDATETIME, 0, BytesOf(Stamp(0, 1, 1, 0, 0, 0, 0)), 16,
-       "not a valid timestamp"},
+      {"year 0", fldDATETIME, 0, BytesOf(Stamp(0, 1, 1, 0, 0, 0, 0)), 16, "not a valid timestamp"},
       {"memo with NUL", fldBLOB, fldstMEMO, BytesOf("a\0b"s), 3, "zero byte"},
   };
   for (const RefusedCase& c : cases) {
@@ -147,7 +147,8 @@ TEST(ParameterValue, RefusesWhatItCannotSendSaying) {
       ParameterFromHost(c.type, c.subType, c.length, c.value.empty() ? nullptr : c.value.data());
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const EConvertError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
+          << c.what << ": " << e.what();
     }
   }
 }
@@ -197,9 +198,14 @@ TEST(ParameterValue, TimesAndTimestampsReadBackAsThemselves) {
 
 TEST(ParameterValue, DoublesReadBackBitForBit) {
   std::mt19937_64 random(17);
-  std::vector<double> values = {0.1, 1.0 / 3, 2.0 / 3, 1e-310, 4.9406564584124654e-324,
+  std::vector<double> values = {0.1,
+                                1.0 / 3,
+                                2.0 / 3,
+                                1e-310,
+                                4.9406564584124654e-324,
                                 std::numeric_limits<double>::max(),
-                                std::numeric_limits<double>::min(), 123456789012345678.0};
+                                std::numeric_limits<double>::min(),
+                                123456789012345678.0};
   for (int i = 0; i < 100000; ++i) {
     std::uint64_t bits = random();
     double d;

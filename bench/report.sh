@@ -50,12 +50,14 @@ tables() {
     END {
       label["bulk"] = "Bulk read, " grouped(rows) " rows × 8 columns"
       label["point"] = "10,000 point queries"
+      label["point-param"] = "10,000 point queries, key as a parameter"
       label["tables"] = "1,000 getTables / SQLTables"
       label["columns"] = "1,000 getColumns / SQLColumns"
       chart["bulk"] = "bulk read"; chart["point"] = "point queries"
+      chart["point-param"] = "point queries, parameter"
       chart["tables"] = "getTables"; chart["columns"] = "getColumns"
-      limit["bulk"] = 1.10; limit["point"] = 1.15
-      split("bulk point tables columns", workloads, " ")
+      limit["bulk"] = 1.10; limit["point"] = 1.15; limit["point-param"] = 1.15
+      nworkloads = split("bulk point point-param tables columns", workloads, " ")
       split("libpq driver odbc", modes, " ")
 
       printf "Run of %s: %s rows, median of %d repetitions, on a shared 2-core machine\n", \
@@ -64,7 +66,7 @@ tables() {
       print "| Workload | libpq | driver | psqlODBC | driver / libpq | ODBC / libpq | Target | Met |"
       print "|---|---:|---:|---:|---:|---:|---|---|"
       printf "" > ratios
-      for (i = 1; i <= 4; i++) {
+      for (i = 1; i <= nworkloads; i++) {
         w = workloads[i]; l = real[w, "libpq"]; d = real[w, "driver"]; o = real[w, "odbc"]
         target = "–"; met = "–"
         if (w in limit) target = sprintf("≤ %.2f × libpq, < ODBC", limit[w])
@@ -86,7 +88,7 @@ tables() {
       printf "\nThe fastest of the %d repetitions (other jobs only ever add time):\n\n", reps
       print "| Workload | libpq | driver | psqlODBC | driver / libpq | ODBC / libpq |"
       print "|---|---:|---:|---:|---:|---:|"
-      for (i = 1; i <= 4; i++) {
+      for (i = 1; i <= nworkloads; i++) {
         w = workloads[i]; l = best[w, "libpq"]; d = best[w, "driver"]; o = best[w, "odbc"]
         printf "| %s | %s | %s | %s | %s | %s |\n", label[w], ms(l), ms(d), ms(o), ratio(d, l), \
           ratio(o, l)
@@ -96,7 +98,7 @@ tables() {
       print "They depend less than the times above on what else the machine runs:\n"
       print "| Workload | libpq | driver | psqlODBC | driver / libpq | ODBC / libpq |"
       print "|---|---:|---:|---:|---:|---:|"
-      for (i = 1; i <= 4; i++) {
+      for (i = 1; i <= nworkloads; i++) {
         w = workloads[i]
         for (with = 0; with <= 1; with++) {
           for (j = 1; j <= 3; j++) {

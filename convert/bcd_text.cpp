@@ -79,4 +79,13 @@ std::string BcdToText(const TBcd& value) {
   return text;
 }
 
+bool IsValidBcd(const TBcd& value) {
+  int digits = value.Precision;
+  if (digits > kMaxBcdDigits || (value.SignSpecialPlaces & kBcdPlacesMask) > digits) return false;
+  for (int i = 0; i < digits; ++i) {
+    if (NibbleAt(value, i) > 9) return false;
+  }
+  return true;
+}
+
 }  // namespace bwk

@@ -32,6 +32,11 @@ TBcd TextToBcd(std::string_view text);
 // digits. Never depends on the locale.
 std::string BcdToText(const TBcd& value);
 
+// True when the record is one TextToBcd could have made: a precision of at
+// most 64, places of at most the precision, and every stored digit 0 to 9.
+// BcdToText of such a record keeps every digit.
+bool IsValidBcd(const TBcd& value);
+
 }  // namespace bwk
 
 #endif  // BWK_CONVERT_BCD_TEXT_H

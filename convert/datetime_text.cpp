@@ -1,6 +1,7 @@
 #include "convert/datetime_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -251,6 +252,83 @@ DateTimeFault TextToDayNumber(std::string_view text, std::int32_t& day_number) {
     day_number = DateToDayNumber(value.year, value.month, value.day);
   }
   return fault;
+}
+
+namespace {
+
+// "YYYY-MM-DD" as the server prints a date of astronomical year `year`: the
+// year of the era, and `bc` set for years before 1 (1 BC is year 0).
+void AppendDate(std::string& text, int year, int month, int day, bool& bc) {
+  bc = year <= 0;
+  char buffer[48];  // room for any int, so that no compiler sees a cut
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", bc ? 1 - year : year, month, day);
+  text += buffer;
+}
+
+void AppendTime(std::string& text, int hour, int minute, int second, int millisecond) {
+  char buffer[64];
+  int n = std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hour, minute, second);
+  if (millisecond) std::snprintf(buffer + n, sizeof buffer - n, ".%03d", millisecond);
+  text += buffer;
+}
+
+// a / b rounded down, for b > 0.
+std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+}  // namespace
+
+bool DayNumberToText(std::int32_t day_number, std::string& text) {
+  if (day_number < DateToDayNumber(kMinYear, 1, 1) ||
+      day_number > DateToDayNumber(kMaxYear, 12, 31)) {
+    return false;
+  }
+  // 400 years have 146097 days: that gives the year within one, then the
+  // first days of the years and of the months place the date.
+  int year = static_cast<int>(FloorDivide(static_cast<std::int64_t>(day_number - 1) * 400, 146097)) + 1;
+  while (year < kMaxYear && DateToDayNumber(year + 1, 1, 1) <= day_number) ++year;
+  while (year > kMinYear && DateToDayNumber(year, 1, 1) > day_number) --year;
+  std::int32_t days = day_number - DateToDayNumber(year, 1, 1);
+  int month = 1;
+  while (days >= DaysInMonth(year, month)) days -= DaysInMonth(year, month++);
+  std::string out;
+  bool bc = false;
+  AppendDate(out, year, month, days + 1, bc);
+  if (bc) out += " BC";
+  text = std::move(out);
+  return true;
+}
+
+bool TimeOfDayToText(std::int32_t milliseconds, std::string& text) {
+  // 86,400,000 is the end of a day, which the server writes 24:00:00.
+  if (milliseconds < 0 || milliseconds > 24 * 60 * 60 * 1000) return false;
+  int seconds = milliseconds / 1000;
+  std::string out;
+  AppendTime(out, seconds / 3600, seconds / 60 % 60, seconds % 60, milliseconds % 1000);
+  text = std::move(out);
+  return true;
+}
+
+bool TimeStampToText(const TSQLTimeStamp& stamp, std::string& text) {
+  DateTimeValue value;
+  value.year = stamp.Year;
+  value.month = stamp.Month;
+  value.day = stamp.Day;
+  value.hour = stamp.Hour;
+  value.minute = stamp.Minute;
+  value.second = stamp.Second;
+  if (!IsValidDate(value) || value.hour > 23 || !IsValidTime(value) || stamp.Fractions >= 1000) {
+    return false;
+  }
+  std::string out;
+  bool bc = false;
+  AppendDate(out, value.year, value.month, value.day, bc);
+  out += ' ';
+  AppendTime(out, value.hour, value.minute, value.second, static_cast<int>(stamp.Fractions));
+  if (bc) out += " BC";
+  text = std::move(out);
+  return true;
 }
 
 }  // namespace bwk

@@ -6,6 +6,7 @@
 #define BWK_CONVERT_DATETIME_TEXT_H
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dbxpress.h"
@@ -82,6 +83,18 @@ TSQLTimeStamp ToTimeStamp(const DateTimeValue& value);
 DateTimeFault TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp);
 DateTimeFault TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds);
 DateTimeFault TextToDayNumber(std::string_view text, std::int32_t& day_number);
+
+// The reverse conversions, from the host's forms to the server's ISO texts
+// ("2003-05-17", "0044-03-15 BC", "12:30:45.250", "2003-05-17 12:30:45.250").
+// Milliseconds are written only when they are not zero; a year before 1 is
+// written as the server writes it, as a year of the era with " BC" last.
+// Each returns false, leaving `text` unchanged, for a value outside the
+// range the getters deliver: day numbers of years kMinYear to kMaxYear,
+// times 0 to 86,400,000 ms (24:00:00), timestamps with valid calendar
+// fields, an hour below 24 and Fractions below 1000.
+bool DayNumberToText(std::int32_t day_number, std::string& text);
+bool TimeOfDayToText(std::int32_t milliseconds, std::string& text);
+bool TimeStampToText(const TSQLTimeStamp& stamp, std::string& text);
 
 }  // namespace bwk
 

@@ -1,6 +1,7 @@
 #include "convert/float_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -83,6 +84,14 @@ double MoneyTextToDouble(std::string_view text) {
     RaiseConvertError(kInvalidFloatText, text);
   }
   return negative ? -value : value;
+}
+
+std::string DoubleToText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, error == std::errc() ? end : buffer);
 }
 
 }  // namespace bwk

@@ -4,6 +4,7 @@
 #ifndef BWK_CONVERT_FLOAT_TEXT_H
 #define BWK_CONVERT_FLOAT_TEXT_H
 
+#include <string>
 #include <string_view>
 
 namespace bwk {
@@ -21,6 +22,11 @@ double TextToDouble(std::string_view text);
 // and a plain number as TextToDouble reads it. Anything else raises
 // EConvertError as TextToDouble does.
 double MoneyTextToDouble(std::string_view text);
+
+// The shortest text that TextToDouble (and the server) reads back as the
+// same double: "0.1", "1e+20", "-0"; NaN, Infinity and -Infinity in the
+// server's spelling.
+std::string DoubleToText(double value);
 
 }  // namespace bwk
 

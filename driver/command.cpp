@@ -9,6 +9,7 @@
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
 #include "session/run_query.h"
+#include "session/statement_parameters.h"
 
 namespace bwk {
 
@@ -57,6 +58,13 @@ SQLResult TBWKISQLCommand::GetOption(std::int32_t Option, void* PropValue, std::
       if (!PropValue) return SQL_ERROR;
       std::memcpy(PropValue, &FetchChunkRows, sizeof FetchChunkRows);
       return SQL_SUCCESS;
+    case kCommParamCount:
+      if (!PropValue) return SQL_ERROR;
+      return Guarded(ErrorText, [&] {
+        auto count = static_cast<std::int32_t>(MarkerCount());
+        std::memcpy(PropValue, &count, sizeof count);
+        return SQL_SUCCESS;
+      });
     case kCommNativeHandle: {
       // The whole pointer: a 32-bit write would cut it on 64-bit hosts.
       if (!PropValue) return SQL_ERROR;
@@ -69,12 +77,6 @@ SQLResult TBWKISQLCommand::GetOption(std::int32_t Option, void* PropValue, std::
   }
 }
 
-SQLResult TBWKISQLCommand::setParameter(std::uint16_t, std::uint16_t, std::int32_t, std::uint16_t,
-                                        std::uint16_t, std::int32_t, std::int32_t, std::uint32_t,
-                                        void*, std::int32_t) {
-  return SQL_SUCCESS;
-}
-
 SQLResult TBWKISQLCommand::getParameter(std::uint16_t, std::uint16_t, void*, std::int32_t,
                                         std::int32_t* IsBlank) {
   if (!IsBlank) return SQL_ERROR;
@@ -84,7 +86,9 @@ SQLResult TBWKISQLCommand::getParameter(std::uint16_t, std::uint16_t, void*, std
 
 SQLResult TBWKISQLCommand::prepare(const char* SQL, std::uint16_t) {
   return Guarded(ErrorText, [&] {
-    SQLText = SQL ? SQL : "";
+    std::string text = SQL ? SQL : "";
+    if (text != SQLText) Parameters.clear();
+    SQLText = std::move(text);
     return SQL_SUCCESS;
   });
 }
@@ -97,8 +101,15 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
       ErrorText = MessageText(kMsgNoConnHandle);
       return SQL_ERROR;
     }
-    if (FetchChunkRows > 0 && ChunkedFetch::Applies(SQLText)) return ExecuteInChunks(Cursor);
-    ResultPtr result(Libpq.PQexec(handle, SQLText.c_str()));
+    // Without parameters the text goes exactly as written.
+    std::string numbered;
+    std::vector<const ParameterValue*> values;
+    if (!Parameters.empty() && !BindParameters(numbered, values)) return SQL_ERROR;
+    if (FetchChunkRows > 0 && ChunkedFetch::Applies(SQLText)) {
+      return ExecuteInChunks(Cursor, values.empty() ? SQLText : numbered, values);
+    }
+    ResultPtr result(values.empty() ? Libpq.PQexec(handle, SQLText.c_str())
+                                    : ExecWithParameters(handle, numbered, values));
     if (!result) {
       ErrorText = Libpq.PQerrorMessage(handle);
       return SQL_ERROR;
@@ -125,12 +136,13 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
   });
 }
 
-SQLResult TBWKISQLCommand::ExecuteInChunks(ISQLCursor** Cursor) {
+SQLResult TBWKISQLCommand::ExecuteInChunks(ISQLCursor** Cursor, const std::string& sql,
+                                           const std::vector<const ParameterValue*>& values) {
   *Cursor = nullptr;
   RowsAffected = 0;
   auto chunks = std::make_unique<ChunkedFetch>();
   ResultPtr first;
-  if (!chunks->Open(Connection->Session(), SQLText, FetchChunkRows, first, ErrorText))
+  if (!chunks->Open(Connection->Session(), sql, FetchChunkRows, first, ErrorText, values))
     return SQL_ERROR;
   *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(first), SQLText, std::move(chunks));
   return SQL_SUCCESS;
@@ -153,6 +165,7 @@ SQLResult TBWKISQLCommand::getRowsAffected(std::uint32_t* Rows) {
 
 SQLResult TBWKISQLCommand::close() {
   SQLText.clear();
+  Parameters.clear();
   RowsAffected = 0;
   return SQL_SUCCESS;
 }

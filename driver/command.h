@@ -4,8 +4,11 @@
 #define BWK_DRIVER_COMMAND_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "convert/parameter_value.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
@@ -56,9 +59,21 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
   std::string SQLText;
   std::uint32_t RowsAffected = 0;
   std::int32_t FetchChunkRows = 0;
+  // The values setParameter gave for the prepared text, at index number - 1;
+  // empty while none is set. Kept across executions; cleared by a prepare of
+  // another text and by close.
+  std::vector<std::optional<ParameterValue>> Parameters;
 
  private:
-  SQLResult ExecuteInChunks(ISQLCursor** Cursor);
+  SQLResult ExecuteInChunks(ISQLCursor** Cursor, const std::string& sql,
+                            const std::vector<const ParameterValue*>& values);
+  // The number of parameter markers in SQLText, as the connection's server
+  // reads its literals.
+  std::size_t MarkerCount() const;
+  // With parameters set: checks them against the markers of SQLText and
+  // gives the text with numbered markers and the values in order. False,
+  // with ErrorText saying why, when they do not agree.
+  bool BindParameters(std::string& numbered, std::vector<const ParameterValue*>& values);
 
   ~TBWKISQLCommand() override = default;
 };

@@ -61,6 +61,13 @@ inline constexpr std::uint16_t fldstREADONLY = 29;
 inline constexpr std::uint16_t fldstFIXED = 31;
 inline constexpr std::uint16_t fldstLARGEOBJECT = 36;
 
+// Parameter types (directions) of setParameter.
+inline constexpr std::int32_t paramUNKNOWN = 0;
+inline constexpr std::int32_t paramIN = 1;
+inline constexpr std::int32_t paramOUT = 2;
+inline constexpr std::int32_t paramINOUT = 3;
+inline constexpr std::int32_t paramRET = 4;
+
 #pragma pack(push, 1)
 struct TSQLTimeStamp {
   std::int16_t Year;

@@ -39,7 +39,7 @@ using PQnotifyFreeFn = void (*)(PGnotify*);
 #define BWK_LIBPQ_MODERN(X)                                                             \
   X(PQserverVersion) X(PQlibVersion) X(PQftable) X(PQftablecol) X(PQescapeStringConn)  \
   X(PQparameterStatus) X(PQconnectdbParams) X(PQfreemem) X(PQsetSingleRowMode)         \
-  X(PQtransactionStatus) X(PQsetNoticeProcessor)
+  X(PQtransactionStatus) X(PQsetNoticeProcessor) X(PQexecParams)
 
 // The entry points the driver calls. A library that lacks any of them is not
 // loaded, so after a successful load these slots are never null; every other
@@ -51,7 +51,7 @@ using PQnotifyFreeFn = void (*)(PGnotify*);
   X(PQgetlength) X(PQcmdTuples) X(PQcmdStatus) X(PQclear) X(lo_open) X(lo_lseek)       \
   X(lo_tell) X(lo_read) X(lo_close) X(PQserverVersion) X(PQftable) X(PQftablecol)      \
   X(PQescapeStringConn) X(PQparameterStatus) X(PQfreemem) X(PQtransactionStatus)     \
-  X(PQsetNoticeProcessor)
+  X(PQsetNoticeProcessor) X(PQexecParams)
 // clang-format on
 
 struct LibpqEntries {

@@ -37,7 +37,8 @@ bool ChunkedFetch::Applies(const std::string& sql) {
 }
 
 bool ChunkedFetch::Open(ServerSession& connection, const std::string& sql, std::int32_t chunkRows,
-                        ResultPtr& first, std::string& error) {
+                        ResultPtr& first, std::string& error,
+                        const std::vector<const ParameterValue*>& values) {
   PGconn* handle = connection.Handle();
   generation_ = connection.Generation();
   chunkRows_ = chunkRows;
@@ -50,7 +51,7 @@ bool ChunkedFetch::Open(ServerSession& connection, const std::string& sql, std::
     body.pop_back();
   }
   if (!RunStatement(handle, "declare " + name_ + " no scroll cursor for " + body, kAcceptCommandOk,
-                    error)) {
+                    error, values)) {
     std::string ignored;
     if (ownTransaction_) RunStatement(handle, "rollback", kAcceptCommandOk, ignored);
     return false;

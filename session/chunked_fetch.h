@@ -18,10 +18,13 @@ class ChunkedFetch {
   static bool Applies(const std::string& sql);
 
   // Declares the cursor (inside a transaction of its own when the host has
-  // none) and fetches the first chunk into `first`. False with `error` set
-  // when the server refuses; the own transaction is then rolled back.
+  // none) and fetches the first chunk into `first`. `values` are the
+  // parameter values of the markers $1 ... $n of `sql`, if any. False with
+  // `error` set when the server refuses; the own transaction is then rolled
+  // back.
   bool Open(ServerSession& connection, const std::string& sql, std::int32_t chunkRows,
-            ResultPtr& first, std::string& error);
+            ResultPtr& first, std::string& error,
+            const std::vector<const ParameterValue*>& values = {});
 
   // The next chunk; an empty result once the rows are exhausted, after which
   // the cursor and the own transaction are closed. False with `error` set

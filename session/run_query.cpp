@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "common/messages.h"
+#include "session/statement_parameters.h"
 
 namespace bwk {
 
@@ -17,7 +18,7 @@ std::string TrimRight(const char* text) {
 }
 
 bool RunQuery(PGconn* handle, const std::string& sql, AcceptedStatuses accepted, ResultPtr& result,
-              std::string& error) {
+              std::string& error, const std::vector<const ParameterValue*>& values) {
   try {
     error.clear();
     result.reset();
@@ -25,7 +26,8 @@ bool RunQuery(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
       error = MessageText(kMsgNoConnHandle);
       return false;
     }
-    result.reset(Libpq.PQexec(handle, sql.c_str()));
+    result.reset(values.empty() ? Libpq.PQexec(handle, sql.c_str())
+                                : ExecWithParameters(handle, sql, values));
     if (!result) {
       error = MessageText(kMsgNoResponse);
       return false;
@@ -41,9 +43,9 @@ bool RunQuery(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
 }
 
 bool RunStatement(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
-                  std::string& error) {
+                  std::string& error, const std::vector<const ParameterValue*>& values) {
   ResultPtr result;
-  return RunQuery(handle, sql, accepted, result, error);
+  return RunQuery(handle, sql, accepted, result, error, values);
 }
 
 }  // namespace bwk

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "convert/parameter_value.h"
 #include "libpq/libpq_entries.h"
 
 namespace bwk {
@@ -23,15 +25,17 @@ struct ResultDeleter {
 // A client-library result released with PQclear when dropped.
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
-// Sends `sql` on `handle`. True when the status is accepted. `result` holds
-// the result whatever the outcome (or null); `error` is emptied first and
-// receives the reason on failure. Never raises.
+// Sends `sql` on `handle`, with the parameter values `values` for its
+// markers $1 ... $n when there are any (session/statement_parameters.h).
+// True when the status is accepted. `result` holds the result whatever the
+// outcome (or null); `error` is emptied first and receives the reason on
+// failure. Never raises.
 bool RunQuery(PGconn* handle, const std::string& sql, AcceptedStatuses accepted, ResultPtr& result,
-              std::string& error);
+              std::string& error, const std::vector<const ParameterValue*>& values = {});
 
 // The same, for statements whose rows are not wanted.
 bool RunStatement(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
-                  std::string& error);
+                  std::string& error, const std::vector<const ParameterValue*>& values = {});
 
 // Text with trailing blanks and control characters removed.
 std::string TrimRight(const char* text);

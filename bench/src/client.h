@@ -5,6 +5,7 @@
 #ifndef BWK_BENCH_CLIENT_H
 #define BWK_BENCH_CLIENT_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ class Client {
   // Runs a query over the bench table's columns (in their order) and reads
   // every value of every row into a Row, which it adds to `digest`.
   virtual void ReadRows(const char* sql, Digest& digest) = 0;
+  // The same for kKeyQuery, the row of one key, with the key sent as a
+  // statement parameter (an int4), as each client's interface passes one.
+  virtual void ReadRowByKey(std::int32_t key, Digest& digest) = 0;
   // Lists the tables whose names match `pattern`, reading every value of
   // every row; each table name goes into `digest`.
   virtual void ListTables(const char* pattern, Digest& digest) = 0;

@@ -13,6 +13,7 @@
 #include "bench/src/client.h"
 #include "bench/src/decimal.h"
 #include "bench/src/settings.h"
+#include "bench/src/workloads.h"
 #include "dbxpress.h"
 
 namespace bwk::bench {
@@ -89,14 +90,29 @@ class DriverClient final : public Client {
   void ReadRows(const char* sql, Digest& digest) override {
     Owned<ISQLCursor> cursor;
     Check(command_->executeImmediate(sql, cursor.Out()), command_.get(), "executeImmediate");
-    if (!cursor.get()) throw std::runtime_error("driver: no cursor");
-    DescribeRow(cursor.get());
+    ReadCursor(cursor.get(), digest);
+  }
+
+  // As a query component re-runs its query: the same text prepared again
+  // (which keeps nothing but the text), the new key set, executed.
+  void ReadRowByKey(std::int32_t key, Digest& digest) override {
+    Owned<ISQLCursor> cursor;
+    Check(command_->prepare(kKeyQuery, 1), command_.get(), "prepare");
+    Check(command_->setParameter(1, 0, paramIN, fldINT32, 0, 0, 0, sizeof key, &key, 0),
+          command_.get(), "setParameter");
+    Check(command_->execute(cursor.Out()), command_.get(), "execute");
+    ReadCursor(cursor.get(), digest);
+  }
+
+  void ReadCursor(ISQLCursor* cursor, Digest& digest) {
+    if (!cursor) throw std::runtime_error("driver: no cursor");
+    DescribeRow(cursor);
     Row row;
     TBcd big;
     std::int32_t blank = 0;
     std::int32_t noteBlank = 0;
     SQLResult rc;
-    ISQLCursor* c = cursor.get();
+    ISQLCursor* c = cursor;
     while ((rc = c->next()) == SQL_SUCCESS) {
       SQLResult failed = SQL_SUCCESS;
       failed |= c->getLong(1, &row.id, &blank);

@@ -11,6 +11,7 @@
 #include "bench/src/decimal.h"
 #include "bench/src/settings.h"
 #include "bench/src/text_values.h"
+#include "bench/src/workloads.h"
 
 namespace bwk::bench {
 namespace {
@@ -33,9 +34,28 @@ class LibpqClient final : public Client {
   }
   ~LibpqClient() override { PQfinish(conn_); }
 
-  void ReadRows(const char* sql, Digest& digest) override {
-    Result result = Rows(sql);
-    const PGresult* r = result.get();
+  void ReadRows(const char* sql, Digest& digest) override { ReadResult(Rows(sql).get(), digest); }
+
+  void ReadRowByKey(std::int32_t key, Digest& digest) override {
+    const std::string text = std::to_string(key);
+    const char* values[] = {text.c_str()};
+    Result result(PQexecParams(conn_, kKeyQueryNumbered, 1, nullptr, values, nullptr, nullptr, 0),
+                  &PQclear);
+    ReadResult(Checked(std::move(result)).get(), digest);
+  }
+
+  void ListTables(const char* pattern, Digest& digest) override {
+    ReadCatalogue(TablesQuery(Escaped(pattern)), kTableNameColumn, digest);
+  }
+
+  void ListColumns(const char* pattern, Digest& digest) override {
+    ReadCatalogue(ColumnsQuery(Escaped(pattern)), kColumnNameColumn, digest);
+  }
+
+  int BackendPid() override { return PQbackendPID(conn_); }
+
+ private:
+  static void ReadResult(const PGresult* r, Digest& digest) {
     if (PQnfields(r) != kColumnCount) throw std::runtime_error("libpq: not the bench table");
     Row row;
     const int count = PQntuples(r);
@@ -53,23 +73,13 @@ class LibpqClient final : public Client {
     }
   }
 
-  void ListTables(const char* pattern, Digest& digest) override {
-    ReadCatalogue(TablesQuery(Escaped(pattern)), kTableNameColumn, digest);
-  }
-
-  void ListColumns(const char* pattern, Digest& digest) override {
-    ReadCatalogue(ColumnsQuery(Escaped(pattern)), kColumnNameColumn, digest);
-  }
-
-  int BackendPid() override { return PQbackendPID(conn_); }
-
- private:
   static std::string_view Text(const PGresult* r, int row, int column) {
     return {PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column))};
   }
 
-  Result Rows(const char* sql) {
-    Result result(PQexec(conn_, sql), &PQclear);
+  Result Rows(const char* sql) { return Checked(Result(PQexec(conn_, sql), &PQclear)); }
+
+  static Result Checked(Result result) {
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
       throw std::runtime_error(std::string("libpq: ") + PQresultErrorMessage(result.get()));
     }

@@ -8,6 +8,7 @@
 #include "bench/src/client.h"
 #include "bench/src/decimal.h"
 #include "bench/src/settings.h"
+#include "bench/src/workloads.h"
 
 // The ODBC headers define SQL_SUCCESS and SQL_ERROR as macros, which would
 // break the constants of those names in dbxpress.h: they come last, and
@@ -72,9 +73,22 @@ class OdbcClient final : public Client {
   }
 
   void ReadRows(const char* sql, Digest& digest) override {
-    StatementCheck(
-        SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS),
-        "SQLExecDirect");
+    StatementCheck(SQLExecDirect(stmt_, Text(sql), SQL_NTS), "SQLExecDirect");
+    ReadResult(digest);
+  }
+
+  // The key bound as an input parameter, then the same direct execution.
+  void ReadRowByKey(std::int32_t key, Digest& digest) override {
+    SQLINTEGER value = key;
+    StatementCheck(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                    &value, 0, nullptr),
+                   "SQLBindParameter");
+    StatementCheck(SQLExecDirect(stmt_, Text(kKeyQuery), SQL_NTS), "SQLExecDirect");
+    ReadResult(digest);
+    StatementCheck(SQLFreeStmt(stmt_, SQL_RESET_PARAMS), "SQLFreeStmt");
+  }
+
+  void ReadResult(Digest& digest) {
     SQLSMALLINT columns = 0;
     StatementCheck(SQLNumResultCols(stmt_, &columns), "SQLNumResultCols");
     if (columns != kColumnCount) throw std::runtime_error("odbc: not the bench table");

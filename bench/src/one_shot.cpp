@@ -33,7 +33,7 @@ int CheckClients() {
       if (mode == Mode::kLibpq) reference = digest;
       const bool countOk = digest.Count() == ExpectedCount(workload, rows);
       const bool same = digest.Value() == reference.Value() && digest.Count() == reference.Count();
-      std::printf("check %-8.*s %-7.*s %10" PRIu64 " read, digest %016" PRIx64 " %s\n",
+      std::printf("check %-11.*s %-7.*s %10" PRIu64 " read, digest %016" PRIx64 " %s\n",
                   static_cast<int>(WorkloadName(workload).size()), WorkloadName(workload).data(),
                   static_cast<int>(ModeName(mode).size()), ModeName(mode).data(), digest.Count(),
                   digest.Value(),

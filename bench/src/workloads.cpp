@@ -20,6 +20,8 @@ std::string_view WorkloadName(Workload workload) {
       return "bulk";
     case Workload::kPoint:
       return "point";
+    case Workload::kPointParameter:
+      return "point-param";
     case Workload::kTables:
       return "tables";
     case Workload::kColumns:
@@ -33,6 +35,7 @@ std::uint64_t ExpectedCount(Workload workload, long tableRows) {
     case Workload::kBulk:
       return static_cast<std::uint64_t>(tableRows);
     case Workload::kPoint:
+    case Workload::kPointParameter:
       return kPointQueries;
     case Workload::kTables:
       return kCatalogueCalls * kTablesPerCall;
@@ -51,6 +54,12 @@ void PointQueries(Client& client, int count, long tableRows, Digest& digest) {
   }
 }
 
+void PointQueriesWithParameter(Client& client, int count, long tableRows, Digest& digest) {
+  for (int i = 0; i < count; ++i) {
+    client.ReadRowByKey(static_cast<std::int32_t>((i * kKeyStride) % tableRows + 1), digest);
+  }
+}
+
 void RunWorkload(Workload workload, Client& client, long tableRows, Digest& digest) {
   switch (workload) {
     case Workload::kBulk:
@@ -58,6 +67,9 @@ void RunWorkload(Workload workload, Client& client, long tableRows, Digest& dige
       break;
     case Workload::kPoint:
       PointQueries(client, kPointQueries, tableRows, digest);
+      break;
+    case Workload::kPointParameter:
+      PointQueriesWithParameter(client, kPointQueries, tableRows, digest);
       break;
     case Workload::kTables:
       for (int i = 0; i < kCatalogueCalls; ++i) client.ListTables(kTablePattern, digest);
@@ -71,6 +83,7 @@ void RunWorkload(Workload workload, Client& client, long tableRows, Digest& dige
 void Warm(Client& client) {
   Digest ignored;
   client.ReadRows("select * from t where id = 1", ignored);
+  client.ReadRowByKey(1, ignored);
   client.ListTables(kTablePattern, ignored);
   client.ListColumns(kTablePattern, ignored);
 }

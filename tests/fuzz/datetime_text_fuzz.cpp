@@ -1,7 +1,9 @@
 // Date and time texts: a text is either refused, leaving the output alone
 // and naming itself in the error text, or read into fields that are all in
-// range, and the derived forms agree.
+// range, and the derived forms agree and write back to texts that read as
+// the same values.
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "convert/datetime_error.h"
@@ -88,5 +90,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NextDay(year, month, day);
   Require(bwk::DateToDayNumber(year, month, day) == day_number + 1,
           "the next day has the next number");
+
+  std::string written;
+  if (value.hour != 24) {
+    TSQLTimeStamp stamp_again{};
+    Require(bwk::TimeStampToText(stamp, written) &&
+                bwk::TextToTimeStamp(written, stamp_again) == DateTimeFault::kNone &&
+                std::memcmp(&stamp, &stamp_again, sizeof stamp) == 0,
+            "a timestamp writes back as itself");
+  }
+  std::int32_t again = -1;
+  Require(bwk::TimeOfDayToText(milliseconds, written) &&
+              bwk::TextToTimeOfDay(written, again) == DateTimeFault::kNone &&
+              again == milliseconds,
+          "a time of day writes back as itself");
+  Require(bwk::DayNumberToText(day_number, written) &&
+              bwk::TextToDayNumber(written, again) == DateTimeFault::kNone && again == day_number,
+          "a day number writes back as itself");
   return 0;
 }

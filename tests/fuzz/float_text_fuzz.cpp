@@ -1,11 +1,13 @@
 // Floating-point and money texts: a text either raises EConvertError or gives
-// a value; a money text with a "$" is the negation of its "-" form.
+// a value, which writes back to a text that reads as the same double; a money
+// text with a "$" is the negation of its "-" form.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "common/errors.h"
-#include "tests/fuzz/fuzz_input.h"
 #include "convert/float_text.h"
+#include "tests/fuzz/fuzz_input.h"
 
 using bwk::fuzz::Require;
 
@@ -31,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (plain_ok) {
     Require(money_ok, "a plain number is a money amount too");
     Require(std::isnan(plain) ? std::isnan(money) : plain == money, "both read it alike");
+    double again = bwk::TextToDouble(bwk::DoubleToText(plain));
+    Require(std::isnan(plain) ? std::isnan(again) : std::memcmp(&again, &plain, sizeof plain) == 0,
+            "a double writes back as itself");
   }
   if (text.starts_with('$')) {
     double negated = 0;

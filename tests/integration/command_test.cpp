@@ -80,7 +80,7 @@ TEST_F(CommandTest, Options) {
     EXPECT_EQ(command->GetOption(c.option, &value, 4, nullptr), SQL_SUCCESS);
     EXPECT_EQ(value, c.reads) << c.option << "=" << c.set;
   }
-  for (std::int32_t option : {0, 1, 4, 6}) {
+  for (std::int32_t option : {0, 1, 6}) {
     std::int32_t value = -9;
     std::int16_t length = -3;
     EXPECT_EQ(command->GetOption(option, &value, 4, &length), SQL_SUCCESS);

@@ -74,6 +74,10 @@ const MetaCommand kCommands[] = {
      "write a BLOB or byte value of the last result to FILE;\n"
      "ROW counts from 1, COLUMN is a number or a name",
      ExportValue},
+    {"\\bind", "[VALUE ...]",
+     "text values for the ? markers of the next statement, in order;\n"
+     "'...' holds blanks ('' for a quote); no VALUE: none",
+     BindValues},
     {"\\timing", "[on|off]", "print how long each statement takes", Timing},
     {"\\?", "", "this list", Help},
     {"\\q", "", "quit", Quit},

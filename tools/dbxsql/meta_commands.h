@@ -44,6 +44,7 @@ MetaOutcome IsolationLevel(Session& session, const MetaArgs& args);
 MetaOutcome ServerVersion(Session& session, const MetaArgs& args);
 MetaOutcome ConnectionInfo(Session& session, const MetaArgs& args);
 MetaOutcome ExportValue(Session& session, const MetaArgs& args);
+MetaOutcome BindValues(Session& session, const MetaArgs& args);
 
 }  // namespace bwk::dbxsql
 

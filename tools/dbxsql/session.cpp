@@ -3,6 +3,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "tools/dbxsql/cursor_reader.h"
 #include "tools/dbxsql/result_format.h"
@@ -39,6 +40,19 @@ bool ChangesRows(const std::string& sql) {
   return word == "insert" || word == "update" || word == "delete" || word == "merge";
 }
 
+// Prepares `sql`, sets `values` as its text parameters 1, 2, ... and
+// executes it, as a host's query component does.
+SQLResult ExecuteWithValues(ISQLCommand* command, const std::string& sql,
+                            const std::vector<std::string>& values, ISQLCursor** cursor) {
+  SQLResult rc = command->prepare(sql.c_str(), static_cast<std::uint16_t>(values.size()));
+  for (std::size_t i = 0; rc == SQL_SUCCESS && i < values.size(); ++i) {
+    rc = command->setParameter(static_cast<std::uint16_t>(i + 1), 0, paramIN, fldZSTRING, 0, 0, 0,
+                               static_cast<std::uint32_t>(values[i].size() + 1),
+                               const_cast<char*>(values[i].c_str()), 0);
+  }
+  return rc == SQL_SUCCESS ? command->execute(cursor) : rc;
+}
+
 std::string AffectedText(std::uint32_t rows) {
   return "(" + std::to_string(rows) + (rows == 1 ? " row affected)" : " rows affected)");
 }
@@ -57,7 +71,10 @@ bool Session::RunStatement(const std::string& sql) {
     return false;
   }
   Held<ISQLCursor> cursor;
-  if (command->executeImmediate(sql.c_str(), cursor.Out()) != SQL_SUCCESS) {
+  const std::vector<std::string> values = std::exchange(boundValues, {});
+  const SQLResult rc = values.empty() ? command->executeImmediate(sql.c_str(), cursor.Out())
+                                      : ExecuteWithValues(command.get(), sql, values, cursor.Out());
+  if (rc != SQL_SUCCESS) {
     Fail(ErrorText(command.get()));
     return false;
   }

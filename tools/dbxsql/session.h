@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "dbxpress.h"
 #include "tools/dbxsql/driver_host.h"
@@ -49,6 +50,9 @@ class Session {
   std::string errorPrefix;
   // Set by \begin, cleared by \commit and \rollback; shown in the prompt.
   bool inTransaction = false;
+  // Set by \bind: text values for the "?" markers of the next statement,
+  // which takes them (prepare, setParameter, execute) and clears them.
+  std::vector<std::string> boundValues;
 
  private:
   Held<ISQLConnection> connection_;

@@ -1,0 +1,173 @@
+#include "convert/parameter_markers.h"
+
+namespace bwk {
+namespace {
+
+// The server's identifier characters: bytes of 0x80 and above count as
+// letters.
+bool IsIdentStart(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool IsIdentCont(char c) {
+  return IsIdentStart(c) || IsDigit(c) || c == '$';
+}
+
+// Walks a statement token by token, as far as tokens matter for markers.
+class MarkerScanner {
+ public:
+  MarkerScanner(std::string_view sql, MarkerSyntax syntax) : sql_(sql), syntax_(syntax) {}
+
+  std::vector<std::size_t> Run() {
+    while (pos_ < sql_.size()) Step();
+    return std::move(markers_);
+  }
+
+ private:
+  char At(std::size_t i) const { return i < sql_.size() ? sql_[i] : '\0'; }
+  bool Is(std::size_t i, char c) const { return i < sql_.size() && sql_[i] == c; }
+
+  // One token, from pos_, which stands at a token's start.
+  void Step() {
+    char c = sql_[pos_];
+    if (c == '?') {
+      markers_.push_back(pos_++);
+    } else if (c == '\'') {
+      Quoted('\'', !syntax_.standardConformingStrings);
+    } else if (c == '"') {
+      Quoted('"', false);
+    } else if (c == '-' && Is(pos_ + 1, '-')) {
+      LineComment();
+    } else if (c == '/' && Is(pos_ + 1, '*')) {
+      BlockComment();
+    } else if (c == '$') {
+      Dollar();
+    } else if (IsIdentStart(c)) {
+      Word();
+    } else if (IsDigit(c)) {
+      while (pos_ < sql_.size() && IsDigit(sql_[pos_])) ++pos_;
+    } else {
+      ++pos_;
+    }
+  }
+
+  // A literal or identifier from its opening `quote` at pos_ to its closing
+  // one; a doubled quote stands for itself, and with `backslashes` a
+  // backslash escapes the next character.
+  void Quoted(char quote, bool backslashes) {
+    ++pos_;
+    while (pos_ < sql_.size()) {
+      char c = sql_[pos_];
+      if (backslashes && c == '\\') {
+        pos_ += 2;
+      } else if (c == quote && Is(pos_ + 1, quote)) {
+        pos_ += 2;
+      } else if (c == quote) {
+        ++pos_;
+        return;
+      } else {
+        ++pos_;
+      }
+    }
+    pos_ = sql_.size();
+  }
+
+  void LineComment() {
+    while (pos_ < sql_.size() && sql_[pos_] != '\n' && sql_[pos_] != '\r') ++pos_;
+  }
+
+  void BlockComment() {
+    int depth = 0;
+    while (pos_ < sql_.size()) {
+      if (sql_[pos_] == '/' && Is(pos_ + 1, '*')) {
+        ++depth;
+        pos_ += 2;
+      } else if (sql_[pos_] == '*' && Is(pos_ + 1, '/')) {
+        pos_ += 2;
+        if (--depth == 0) return;
+      } else {
+        ++pos_;
+      }
+    }
+  }
+
+  // "$1" (a numbered parameter), "$tag$...$tag$" or "$$...$$" (a dollar
+  // quote), or a lone "$".
+  void Dollar() {
+    std::size_t i = pos_ + 1;
+    if (IsDigit(At(i))) {
+      while (IsDigit(At(i))) ++i;
+      pos_ = i;
+      return;
+    }
+    if (IsIdentStart(At(i))) {
+      while (i < sql_.size() && (IsIdentStart(sql_[i]) || IsDigit(sql_[i]))) ++i;
+    }
+    if (!Is(i, '$')) {
+      ++pos_;
+      return;
+    }
+    std::string_view delimiter = sql_.substr(pos_, i + 1 - pos_);
+    std::size_t end = sql_.find(delimiter, i + 1);
+    pos_ = end == std::string_view::npos ? sql_.size() : end + delimiter.size();
+  }
+
+  // An identifier or keyword, or the prefix of a literal: E'...' reads
+  // backslash escapes, B'...', X'...' and U&'...' never do, and U&"..." is a
+  // quoted identifier. N'...' is the keyword N and a plain literal.
+  void Word() {
+    char c = sql_[pos_];
+    char lower = static_cast<char>(c | 0x20);
+    if ((lower == 'e' || lower == 'b' || lower == 'x') && Is(pos_ + 1, '\'')) {
+      ++pos_;
+      Quoted('\'', lower == 'e');
+      return;
+    }
+    if (lower == 'u' && Is(pos_ + 1, '&') && (Is(pos_ + 2, '\'') || Is(pos_ + 2, '"'))) {
+      pos_ += 2;
+      Quoted(sql_[pos_], false);
+      return;
+    }
+    while (pos_ < sql_.size() && IsIdentCont(sql_[pos_])) ++pos_;
+  }
+
+  std::string_view sql_;
+  MarkerSyntax syntax_;
+  std::size_t pos_ = 0;
+  std::vector<std::size_t> markers_;
+};
+
+}  // namespace
+
+std::vector<std::size_t> FindParameterMarkers(std::string_view sql, MarkerSyntax syntax) {
+  return MarkerScanner(sql, syntax).Run();
+}
+
+std::size_t CountParameterMarkers(std::string_view sql, MarkerSyntax syntax) {
+  return FindParameterMarkers(sql, syntax).size();
+}
+
+std::string NumberParameterMarkers(std::string_view sql, MarkerSyntax syntax) {
+  std::vector<std::size_t> markers = FindParameterMarkers(sql, syntax);
+  std::string text;
+  text.reserve(sql.size() + markers.size() * 4);
+  std::size_t from = 0;
+  std::size_t number = 0;
+  for (std::size_t at : markers) {
+    text.append(sql.substr(from, at - from));
+    if (!text.empty() && IsIdentCont(text.back())) text += ' ';
+    text += '$';
+    text += std::to_string(++number);
+    from = at + 1;
+    if (from < sql.size() && IsIdentCont(sql[from])) text += ' ';
+  }
+  text.append(sql.substr(from));
+  return text;
+}
+
+}  // namespace bwk

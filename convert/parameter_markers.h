@@ -1,0 +1,41 @@
+// The `?` parameter markers of a statement text, and their rewrite into the
+// server's numbered form `$1`, `$2`, ...
+//
+// A marker is a `?` that the server's lexer would see as a token of its own:
+// every `?` outside string literals ('...', E'...', B'...', X'...', U&'...'),
+// dollar-quoted bodies ($$...$$, $tag$...$tag$), quoted identifiers ("...",
+// U&"...") and comments (-- to the end of the line, nested /* ... */). A `?`
+// that is part of an operator such as the jsonb operators ?, ?| and ?& is a
+// marker too: the text alone does not tell them apart.
+#ifndef BWK_CONVERT_PARAMETER_MARKERS_H
+#define BWK_CONVERT_PARAMETER_MARKERS_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bwk {
+
+// How the server reads a plain '...' literal. With standard_conforming_strings
+// off, a backslash escapes the next character in it, as it always does in
+// E'...'.
+struct MarkerSyntax {
+  bool standardConformingStrings = true;
+};
+
+// The byte offsets of the markers in `sql`, in order. An unterminated
+// literal, identifier or comment runs to the end of the text.
+std::vector<std::size_t> FindParameterMarkers(std::string_view sql, MarkerSyntax syntax = {});
+
+std::size_t CountParameterMarkers(std::string_view sql, MarkerSyntax syntax = {});
+
+// `sql` with the markers numbered from $1 in order. Every other byte is kept.
+// A blank is put before a number that follows a letter, a digit, "_" or "$",
+// and after one that a letter, digit, "_" or "$" follows, so that the number
+// reads as a token of its own ("a?" becomes "a $1", "?1" becomes "$1 1").
+std::string NumberParameterMarkers(std::string_view sql, MarkerSyntax syntax = {});
+
+}  // namespace bwk
+
+#endif  // BWK_CONVERT_PARAMETER_MARKERS_H

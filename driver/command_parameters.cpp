@@ -1,0 +1,87 @@
+// Statement parameters of the command: the values the host sets, copied at
+// once into the form they are sent in, and their match with the markers of
+// the prepared text at each execution.
+#include <string>
+
+#include "common/errors.h"
+#include "convert/parameter_markers.h"
+#include "driver/command.h"
+#include "driver/interface_guard.h"
+#include "session/statement_parameters.h"
+
+namespace bwk {
+namespace {
+
+const char* DirectionName(std::int32_t paramType) {
+  switch (paramType) {
+    case paramOUT:
+      return "an output";
+    case paramINOUT:
+      return "an input/output";
+    case paramRET:
+      return "a result";
+    default:
+      return "an unknown kind of";
+  }
+}
+
+}  // namespace
+
+SQLResult TBWKISQLCommand::setParameter(std::uint16_t ParameterNumber, std::uint16_t,
+                                        std::int32_t ParamType, std::uint16_t LogType,
+                                        std::uint16_t SubType, std::int32_t, std::int32_t,
+                                        std::uint32_t Length, void* Value, std::int32_t IsNull) {
+  return Guarded(ErrorText, [&] {
+    const std::string name = "Parameter " + std::to_string(ParameterNumber);
+    if (ParameterNumber == 0) {
+      ErrorText = "Parameter numbers start at 1.";
+      return SQL_ERROR;
+    }
+    if (Parameters.size() < ParameterNumber) Parameters.resize(ParameterNumber);
+    std::optional<ParameterValue>& slot = Parameters[ParameterNumber - 1];
+    // A refused value leaves the parameter unset, never at an older value.
+    slot.reset();
+    if (ParamType != paramIN && ParamType != paramUNKNOWN) {
+      ErrorText = name + " is " + DirectionName(ParamType) +
+                  " parameter; only input parameters are supported.";
+      return SQL_ERROR;
+    }
+    try {
+      slot = IsNull ? NullParameter() : ParameterFromHost(LogType, SubType, Length, Value);
+    } catch (const EConvertError& e) {
+      ErrorText = name + ": " + e.what() + ".";
+      return SQL_ERROR;
+    }
+    return SQL_SUCCESS;
+  });
+}
+
+std::size_t TBWKISQLCommand::MarkerCount() const {
+  return CountParameterMarkers(SQLText, MarkerSyntaxOf(Connection->Session().Handle()));
+}
+
+bool TBWKISQLCommand::BindParameters(std::string& numbered,
+                                     std::vector<const ParameterValue*>& values) {
+  MarkerSyntax syntax = MarkerSyntaxOf(Connection->Session().Handle());
+  std::size_t markers = CountParameterMarkers(SQLText, syntax);
+  if (markers != Parameters.size()) {
+    ErrorText = "The statement has " + std::to_string(markers) + " parameter marker" +
+                (markers == 1 ? "" : "s") + " but " + std::to_string(Parameters.size()) +
+                (Parameters.size() == 1 ? " parameter is" : " parameters are") +
+                " set; nothing was sent.";
+    return false;
+  }
+  values.clear();
+  for (std::size_t i = 0; i < Parameters.size(); ++i) {
+    if (!Parameters[i]) {
+      ErrorText = "Parameter " + std::to_string(i + 1) + " of " +
+                  std::to_string(Parameters.size()) + " is not set; nothing was sent.";
+      return false;
+    }
+    values.push_back(&*Parameters[i]);
+  }
+  numbered = NumberParameterMarkers(SQLText, syntax);
+  return true;
+}
+
+}  // namespace bwk

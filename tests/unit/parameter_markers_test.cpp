@@ -1,0 +1,101 @@
+#include "convert/parameter_markers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace bwk {
+namespace {
+
+struct MarkerCase {
+  std::size_t markers;
+  std::string sql;
+  std::string numbered;  // NumberParameterMarkers with standard strings
+};
+
+const MarkerCase kCases[] = {
+    {0, "", ""},
+    {0, "select 1", "select 1"},
+    {1, "?", "$1"},
+    {2, "select * from t where a = ? and b = ?", "select * from t where a = $1 and b = $2"},
+    {3, "insert into t values (?,?,?)", "insert into t values ($1,$2,$3)"},
+    {2, "select ?::int, ?::text", "select $1::int, $2::text"},
+    // Literals, quoted identifiers and comments keep their question marks.
+    {1, "select '?', ?", "select '?', $1"},
+    {1, "select 'it''s ?', ?", "select 'it''s ?', $1"},
+    {1, "select E'\\'?', ?", "select E'\\'?', $1"},
+    {1, "select e'\\\\', ?", "select e'\\\\', $1"},
+    {1, "select B'0?', X'?', U&'?', N'?', ?", "select B'0?', X'?', U&'?', N'?', $1"},
+    {1, "select \"?col\", \"a\"\"?\", U&\"?\" from t where x = ?",
+     "select \"?col\", \"a\"\"?\", U&\"?\" from t where x = $1"},
+    {1, "select $$?$$, $tag$ ? $x$ ? $tag$, ?", "select $$?$$, $tag$ ? $x$ ? $tag$, $1"},
+    {1, "select $a$ $b$ ? $a$ ?", "select $a$ $b$ ? $a$ $1"},
+    {1, "select 1 -- ?\n, ?", "select 1 -- ?\n, $1"},
+    {1, "select 1 -- ?\r?", "select 1 -- ?\r$1"},
+    {1, "select /* ? /* ? */ ? */ ?", "select /* ? /* ? */ ? */ $1"},
+    {1, "select 2 */ ?", "select 2 */ $1"},
+    // A plain literal reads no backslash escape with standard strings.
+    {1, "select '\\' , ?", "select '\\' , $1"},
+    // Where a word ends: "time" is a word, so its quote opens a plain
+    // literal; "e" after a digit begins a token and opens an escape literal.
+    {1, "select time'\\' ?", "select time'\\' $1"},
+    {1, "select 1e'\\'?' ?", "select 1e'\\'?' $1"},
+    // "$" inside a word belongs to the word; "$1" is a numbered parameter,
+    // not a dollar quote; a lone "$" opens nothing.
+    {2, "select a$b$ ?, $1, $ ?", "select a$b$ $1, $1, $ $2"},
+    {1, "select $1$ ? $1$", "select $1$ $1 $1$"},
+    // Blanks keep a number a token of its own.
+    {1, "select a?b", "select a $1 b"},
+    {1, "select 1?2", "select 1 $1 2"},
+    {2, "select ??", "select $1 $2"},
+    {1, "select _?$", "select _ $1 $"},
+    {1, "select ?::int", "select $1::int"},
+    {1, "select \xC3\xA9?", "select \xC3\xA9 $1"},
+    // Operators that contain a question mark are markers too.
+    {4, "select data ? 'k', data ?| array['a'], data ?& ?",
+     "select data $1 'k', data $2| array['a'], data $3& $4"},
+    // Unterminated literals, identifiers, quotes and comments run to the end.
+    {1, "select ?, 'abc ?", "select $1, 'abc ?"},
+    {1, "select ?, \"abc ?", "select $1, \"abc ?"},
+    {1, "select ?, $q$ abc ?", "select $1, $q$ abc ?"},
+    {1, "select ?, /* /* */ ?", "select $1, /* /* */ ?"},
+    {1, "select ?, E'\\", "select $1, E'\\"},
+};
+
+TEST(ParameterMarkers, NumbersOnlyRealMarkers) {
+  for (const MarkerCase& c : kCases) {
+    EXPECT_EQ(NumberParameterMarkers(c.sql), c.numbered) << c.sql;
+    EXPECT_EQ(CountParameterMarkers(c.sql), c.markers) << c.sql;
+  }
+}
+
+TEST(ParameterMarkers, OffsetsPointAtTheMarkers) {
+  std::string sql = "select '?', ? from \"?\" where a = ? -- ?";
+  std::vector<std::size_t> expected = {12, 33};
+  EXPECT_EQ(FindParameterMarkers(sql), expected);
+}
+
+TEST(ParameterMarkers, PlainLiteralsEscapeWithoutStandardStrings) {
+  MarkerSyntax old{.standardConformingStrings = false};
+  struct {
+    std::string sql;
+    std::size_t standard;
+    std::size_t escaping;
+  } const cases[] = {
+      {"select '\\'?', ?", 1, 1},   // '\'?' is one literal when escaping
+      {"select '\\' , ?", 1, 0},    // and the escaped quote swallows the rest
+      {"select 'a\\\\', ?", 1, 1},  // an escaped backslash ends nothing
+      {"select B'\\', ?", 1, 1},    // bit strings never escape
+      {"select U&'\\', ?", 1, 1},   // nor do Unicode literals
+      {"select \"\\\", ?", 1, 1},   // nor quoted identifiers
+      {"select $$\\$$, ?", 1, 1},   // nor dollar quotes
+      {"select E'\\', ?", 0, 0},    // escape literals always do
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountParameterMarkers(c.sql), c.standard) << c.sql;
+    EXPECT_EQ(CountParameterMarkers(c.sql, old), c.escaping) << c.sql;
+  }
+}
+
+}  // namespace
+}  // namespace bwk

@@ -1,0 +1,224 @@
+#include "convert/parameter_value.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+#include "convert/bcd_text.h"
+#include "convert/datetime_text.h"
+#include "convert/float_text.h"
+#include "dbxpress.h"
+
+namespace bwk {
+namespace {
+
+template <class T>
+std::vector<char> BytesOf(const T& value) {
+  std::vector<char> bytes(sizeof value);
+  std::memcpy(bytes.data(), &value, sizeof value);
+  return bytes;
+}
+
+std::vector<char> BytesOf(const std::string& text) {
+  return std::vector<char>(text.begin(), text.end());
+}
+
+TSQLTimeStamp Stamp(int year, int month, int day, int hour, int minute, int second, int ms) {
+  TSQLTimeStamp s{};
+  s.Year = static_cast<std::int16_t>(year);
+  s.Month = static_cast<std::uint16_t>(month);
+  s.Day = static_cast<std::uint16_t>(day);
+  s.Hour = static_cast<std::uint16_t>(hour);
+  s.Minute = static_cast<std::uint16_t>(minute);
+  s.Second = static_cast<std::uint16_t>(second);
+  s.Fractions = static_cast<std::uint32_t>(ms);
+  return s;
+}
+
+struct SentCase {
+  const char* what;
+  std::uint16_t type;
+  std::uint16_t subType;
+  std::vector<char> value;
+  std::uint32_t length;  // as the host passes it
+  std::string data;
+  bool binary;
+};
+
+TEST(ParameterValue, SendsEachTypeAsTheServerReadsIt) {
+  using namespace std::string_literals;
+  const std::string sixtyFourDigits =
+      "1234567890123456789012345678901234567890.123456789012345678901234";
+  const SentCase cases[] = {
+      {"text", fldZSTRING, 0, BytesOf("it's \\ \"x\"\0"s), 0, "it's \\ \"x\"", false},
+      {"text bounded by its length", fldZSTRING, 0, BytesOf("abcdef"s), 3, "abc", false},
+      {"text shorter than its length", fldZSTRING, 0, BytesOf("ab\0cd"s), 5, "ab", false},
+      {"empty text", fldZSTRING, 0, BytesOf("\0"s), 1, "", false},
+      {"int16", fldINT16, 0, BytesOf(std::int16_t{-32768}), 2, "-32768", false},
+      {"int32", fldINT32, 0, BytesOf(std::int32_t{2147483647}), 4, "2147483647", false},
+      {"false", fldBOOL, 0, BytesOf(std::uint16_t{0}), 2, "false", false},
+      {"true", fldBOOL, 0, BytesOf(std::uint16_t{1}), 2, "true", false},
+      {"true as -1", fldBOOL, 0, BytesOf(std::uint16_t{0xFFFF}), 2, "true", false},
+      {"double", fldFLOAT, 0, BytesOf(0.1), 8, "0.1", false},
+      {"large double", fldFLOAT, 0, BytesOf(1e300), 8, "1e+300", false},
+      {"tiny double", fldFLOAT, 0, BytesOf(5e-324), 8, "5e-324", false},
+      {"negative zero", fldFLOAT, 0, BytesOf(-0.0), 8, "-0", false},
+      {"infinity", fldFLOAT, 0, BytesOf(-std::numeric_limits<double>::infinity()), 8, "-Infinity",
+       false},
+      {"NaN", fldFLOAT, 0, BytesOf(std::numeric_limits<double>::quiet_NaN()), 8, "NaN", false},
+      {"decimal", fldBCD, 0, BytesOf(TextToBcd("-123.4500")), 34, "-123.4500", false},
+      {"64 digits", fldBCD, 0, BytesOf(TextToBcd(sixtyFourDigits)), 34, sixtyFourDigits, false},
+      {"int64", fldINT64, 0, BytesOf(TextToBcd("-9223372036854775808")), 34, "-9223372036854775808",
+       false},
+      {"first day", fldDATE, 0, BytesOf(std::int32_t{1}), 4, "0001-01-01", false},
+      {"day zero", fldDATE, 0, BytesOf(std::int32_t{693594}), 4, "1899-12-30", false},
+      {"leap day", fldDATE, 0, BytesOf(std::int32_t{730179}), 4, "2000-02-29", false},
+      {"midnight", fldTIME, 0, BytesOf(std::int32_t{0}), 4, "00:00:00", false},
+      {"last millisecond", fldTIME, 0, BytesOf(std::int32_t{86399999}), 4, "23:59:59.999", false},
+      {"timestamp", fldDATETIME, 0, BytesOf(Stamp(2003, 5, 17, 12, 30, 45, 0)), 16,
+       "2003-05-17 12:30:45", false},
+      {"timestamp with ms", fldDATETIME, 0, BytesOf(Stamp(9999, 12, 31, 23, 59, 59, 7)), 16,
+       "9999-12-31 23:59:59.007", false},
+      {"bytes", fldVARBYTES, 0, BytesOf("\0\x01\xFF'\\"s), 5, "\0\x01\xFF'\\"s, true},
+      {"fixed bytes", fldBYTES, 0, BytesOf("ab"s), 2, "ab", true},
+      {"no bytes", fldVARBYTES, 0, {}, 0, "", true},
+      {"binary blob", fldBLOB, 0, BytesOf("\0\0x"s), 3, "\0\0x"s, true},
+      {"memo", fldBLOB, fldstMEMO, BytesOf("line\nline"s), 9, "line\nline", false},
+  };
+  for (const SentCase& c : cases) {
+    ParameterValue p =
+        ParameterFromHost(c.type, c.subType, c.length, c.value.empty() ? nullptr : c.value.data());
+    EXPECT_EQ(p.data, c.data) << c.what;
+    EXPECT_EQ(p.binary, c.binary) << c.what;
+    EXPECT_FALSE(p.isNull) << c.what;
+  }
+  EXPECT_TRUE(NullParameter().isNull);
+}
+
+struct RefusedCase {
+  const char* what;
+  std::uint16_t type;
+  std::uint16_t subType;
+  std::vector<char> value;
+  std::uint32_t length;
+  std::string says;
+};
+
+TEST(ParameterValue, RefusesWhatItCannotSendSaying) {
+  using namespace std::string_literals;
+  TBcd badDigit = TextToBcd("12");
+  badDigit.Fraction[0] = 0x1A;
+  TBcd placesBeyondDigits = TextToBcd("12");
+  placesBeyondDigits.SignSpecialPlaces = 3;
+  TBcd tooLong = TextToBcd("1");
+  tooLong.Precision = 65;
+  const RefusedCase cases[] = {
+      {"ADT", fldADT, 0, BytesOf(std::int32_t{0}), 4, "fldADT (logical type 20)"},
+      {"array", fldARRAY, 0, BytesOf(std::int32_t{0}), 4, "fldARRAY"},
+      {"uint64", fldUINT64, 0, BytesOf(std::int64_t{0}), 8, "fldUINT64"},
+      {"unknown", fldUNKNOWN, 0, BytesOf(std::int32_t{0}), 4, "fldUNKNOWN"},
+      {"no name", 99, 0, BytesOf(std::int32_t{0}), 4, "logical type 99"},
+      {"no value", fldINT32, 0, {}, 4, "no value"},
+      {"no text", fldZSTRING, 0, {}, 0, "no value"},
+      {"bad digit", fldBCD, 0, BytesOf(badDigit), 34, "not a valid decimal"},
+      {"places", fldBCD, 0, BytesOf(placesBeyondDigits), 34, "not a valid decimal"},
+      {"65 digits", fldINT64, 0, BytesOf(tooLong), 34, "not a valid decimal"},
+      {"day 0", fldDATE, 0, BytesOf(std::int32_t{0}), 4, "day number 0"},
+      {"after 9999", fldDATE, 0, BytesOf(std::int32_t{3652060}), 4, "day number 3652060"},
+      {"24:00", fldTIME, 0, BytesOf(std::int32_t{86400000}), 4, "86400000 ms"},
+      {"negative time", fldTIME, 0, BytesOf(std::int32_t{-1}), 4, "-1 ms"},
+      {"31 February", fldDATETIME, 0, BytesOf(Stamp(2003, 2, 31, 0, 0, 0, 0)), 16,
+       "not a valid timestamp"},
+      {"1000 ms", fldDATETIME, 0, BytesOf(Stamp(2003, 2, 3, 0, 0, 0, 1000)), 16,
+       "not a valid timestamp"},
+      {"year 0", fldDATETIME, 0, BytesOf(Stamp(0, 1, 1, 0, 0, 0, 0)), 16, "not a valid timestamp"},
+      {"memo with NUL", fldBLOB, fldstMEMO, BytesOf("a\0b"s), 3, "zero byte"},
+  };
+  for (const RefusedCase& c : cases) {
+    try {
+      ParameterFromHost(c.type, c.subType, c.length, c.value.empty() ? nullptr : c.value.data());
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
+          << c.what << ": " << e.what();
+    }
+  }
+}
+
+TEST(ParameterValue, EveryDayNumberReadsBackAsItself) {
+  using namespace std::chrono;
+  const sys_days first = year{1} / January / 1;
+  std::int32_t last = DateToDayNumber(9999, 12, 31);
+  int mismatches = 0;
+  std::string text;
+  for (std::int32_t day = 1; day <= last && mismatches < 5; ++day) {
+    std::int32_t back = 0;
+    ASSERT_TRUE(DayNumberToText(day, text)) << day;
+    if (!TextToDayNumber(text, back) || back != day) {
+      ADD_FAILURE() << day << " -> " << text;
+      ++mismatches;
+    }
+  }
+  // And the text is the calendar's, checked against the standard library.
+  for (std::int32_t day : {1, 59, 60, 693594, 730179, 730180, last}) {
+    year_month_day date{first + days{day - 1}};
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    ASSERT_TRUE(DayNumberToText(day, text));
+    EXPECT_EQ(text, expected);
+  }
+}
+
+TEST(ParameterValue, TimesAndTimestampsReadBackAsThemselves) {
+  std::string text;
+  for (std::int32_t ms = 0; ms < 86400000; ms += 997) {
+    std::int32_t back = -1;
+    ASSERT_TRUE(TimeOfDayToText(ms, text));
+    ASSERT_TRUE(TextToTimeOfDay(text, back)) << text;
+    ASSERT_EQ(back, ms) << text;
+  }
+  for (const TSQLTimeStamp& s :
+       {Stamp(1, 1, 1, 0, 0, 0, 0), Stamp(2024, 2, 29, 23, 59, 59, 999),
+        Stamp(1899, 12, 30, 12, 0, 0, 1), Stamp(9999, 12, 31, 0, 0, 0, 500)}) {
+    TSQLTimeStamp back{};
+    ASSERT_TRUE(TimeStampToText(s, text));
+    ASSERT_TRUE(TextToTimeStamp(text, back)) << text;
+    EXPECT_EQ(std::memcmp(&back, &s, sizeof s), 0) << text;
+  }
+}
+
+TEST(ParameterValue, DoublesReadBackBitForBit) {
+  std::mt19937_64 random(17);
+  std::vector<double> values = {0.1,
+                                1.0 / 3,
+                                2.0 / 3,
+                                1e-310,
+                                4.9406564584124654e-324,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::min(),
+                                123456789012345678.0};
+  for (int i = 0; i < 100000; ++i) {
+    std::uint64_t bits = random();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    if (!std::isnan(d)) values.push_back(d);
+  }
+  for (double d : values) {
+    std::string text = DoubleToText(d);
+    double back = TextToDouble(text);
+    ASSERT_EQ(std::memcmp(&back, &d, sizeof d), 0) << text;
+  }
+  EXPECT_TRUE(std::isnan(TextToDouble(DoubleToText(std::nan("")))));
+}
+
+}  // namespace
+}  // namespace bwk

@@ -90,8 +90,11 @@ psql=("$BWK_PGBIN/psql" -X -w -At -h "$BWK_PGHOST" -p "$BWK_PGPORT" -d "$BWK_PGD
 check "env file is private" test "$(stat -c %a "$dir/env")" = 600
 check "password file is private" test "$(stat -c %a "$BWK_PGPASSFILE")" = 600
 check "socket directory is private" test "$(stat -c %a "$BWK_PGSOCKETDIR")" = 700
-check "password file holds the superuser's password" \
-  grep -qxF "$BWK_PGHOST:$BWK_PGPORT:*:$BWK_PGSUPERUSER:$BWK_PGSUPERPASSWORD" "$BWK_PGPASSFILE"
+# Passwords reach grep through a file, never its command line.
+holds_line() { grep -qxF -f <(printf '%s\n' "$2") "$1"; }
+lacks_text() { ! grep -qF -f <(printf '%s\n' "$2") "$1"; }
+check "password file holds the superuser's password" holds_line "$BWK_PGPASSFILE" \
+  "$BWK_PGHOST:$BWK_PGPORT:*:$BWK_PGSUPERUSER:$BWK_PGSUPERPASSWORD"
 out=$(env -u PGPASSWORD PGPASSFILE=/dev/null "${psql[@]}" 2>&1)
 check "superuser without a password is refused over TCP" grep -q "no password supplied" <<<"$out"
 out=$(PGPASSWORD=Wrong "${psql[@]}" 2>&1)
@@ -100,8 +103,7 @@ check "superuser logs in with the password file" \
   test "$(env -u PGPASSWORD PGPASSFILE="$BWK_PGPASSFILE" "${psql[@]}" 2>&1)" = "$BWK_PGSUPERUSER"
 check "superuser logs in with PGPASSWORD" \
   test "$(PGPASSWORD=$BWK_PGSUPERPASSWORD "${psql[@]}" 2>&1)" = "$BWK_PGSUPERUSER"
-check "password not in the server's log" bash -c '! grep -qF -- "$1" "$2"' _ \
-  "$BWK_PGSUPERPASSWORD" "$BWK_PGLOG"
+check "password not in the server's log" lacks_text "$BWK_PGLOG" "$BWK_PGSUPERPASSWORD"
 "$pgcluster" stop "$dir" >/dev/null
 nothing_left "stop after a whole start" "$dir"
 whole_start "$dir"

@@ -45,7 +45,7 @@ std::string DecimalText(const TBcd& bcd) {
 std::string DateText(std::int32_t dayNumber) {
   std::string text;
   if (!DayNumberToText(dayNumber, text)) {
-    Refuse("day number " + std::to_string(dayNumber) + " is outside 0001-01-01 to 9999-12-31");
+    Refuse("day number " + std::to_string(dayNumber) + " is outside the years -32768 to 32767");
   }
   return text;
 }

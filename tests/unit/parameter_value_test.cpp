@@ -20,6 +20,10 @@
 namespace bwk {
 namespace {
 
+// The first and last days the getters deliver: 32768 BC to 32767.
+const std::int32_t kFirstDay = DateToDayNumber(kMinYear, 1, 1);
+const std::int32_t kLastDay = DateToDayNumber(kMaxYear, 12, 31);
+
 template <class T>
 std::vector<char> BytesOf(const T& value) {
   std::vector<char> bytes(sizeof value);
@@ -81,6 +85,11 @@ TEST(ParameterValue, SendsEachTypeAsTheServerReadsIt) {
       {"first day", fldDATE, 0, BytesOf(std::int32_t{1}), 4, "0001-01-01", false},
       {"day zero", fldDATE, 0, BytesOf(std::int32_t{693594}), 4, "1899-12-30", false},
       {"leap day", fldDATE, 0, BytesOf(std::int32_t{730179}), 4, "2000-02-29", false},
+      {"the day before day 1", fldDATE, 0, BytesOf(std::int32_t{0}), 4, "0001-12-31 BC", false},
+      {"44 BC", fldDATE, 0, BytesOf(std::int32_t{-15997}), 4, "0044-03-15 BC", false},
+      {"end of day", fldTIME, 0, BytesOf(std::int32_t{86400000}), 4, "24:00:00", false},
+      {"BC timestamp", fldDATETIME, 0, BytesOf(Stamp(-43, 3, 15, 12, 0, 0, 0)), 16,
+       "0044-03-15 12:00:00 BC", false},
       {"midnight", fldTIME, 0, BytesOf(std::int32_t{0}), 4, "00:00:00", false},
       {"last millisecond", fldTIME, 0, BytesOf(std::int32_t{86399999}), 4, "23:59:59.999", false},
       {"timestamp", fldDATETIME, 0, BytesOf(Stamp(2003, 5, 17, 12, 30, 45, 0)), 16,
@@ -131,15 +140,18 @@ TEST(ParameterValue, RefusesWhatItCannotSendSaying) {
       {"bad digit", fldBCD, 0, BytesOf(badDigit), 34, "not a valid decimal"},
       {"places", fldBCD, 0, BytesOf(placesBeyondDigits), 34, "not a valid decimal"},
       {"65 digits", fldINT64, 0, BytesOf(tooLong), 34, "not a valid decimal"},
-      {"day 0", fldDATE, 0, BytesOf(std::int32_t{0}), 4, "day number 0"},
-      {"after 9999", fldDATE, 0, BytesOf(std::int32_t{3652060}), 4, "day number 3652060"},
-      {"24:00", fldTIME, 0, BytesOf(std::int32_t{86400000}), 4, "86400000 ms"},
+      {"before 32768 BC", fldDATE, 0, BytesOf(std::int32_t{kFirstDay - 1}), 4,
+       "day number " + std::to_string(kFirstDay - 1)},
+      {"after 32767", fldDATE, 0, BytesOf(std::int32_t{kLastDay + 1}), 4,
+       "day number " + std::to_string(kLastDay + 1)},
+      {"after 24:00", fldTIME, 0, BytesOf(std::int32_t{86400001}), 4, "86400001 ms"},
       {"negative time", fldTIME, 0, BytesOf(std::int32_t{-1}), 4, "-1 ms"},
       {"31 February", fldDATETIME, 0, BytesOf(Stamp(2003, 2, 31, 0, 0, 0, 0)), 16,
        "not a valid timestamp"},
       {"1000 ms", fldDATETIME, 0, BytesOf(Stamp(2003, 2, 3, 0, 0, 0, 1000)), 16,
        "not a valid timestamp"},
-      {"year 0", fldDATETIME, 0, BytesOf(Stamp(0, 1, 1, 0, 0, 0, 0)), 16, "not a valid timestamp"},
+      {"hour 24", fldDATETIME, 0, BytesOf(Stamp(2003, 2, 3, 24, 0, 0, 0)), 16,
+       "not a valid timestamp"},
       {"memo with NUL", fldBLOB, fldstMEMO, BytesOf("a\0b"s), 3, "zero byte"},
   };
   for (const RefusedCase& c : cases) {
@@ -159,10 +171,10 @@ TEST(ParameterValue, EveryDayNumberReadsBackAsItself) {
   std::int32_t last = DateToDayNumber(9999, 12, 31);
   int mismatches = 0;
   std::string text;
-  for (std::int32_t day = 1; day <= last && mismatches < 5; ++day) {
+  for (std::int32_t day = kFirstDay; day <= kLastDay && mismatches < 5; ++day) {
     std::int32_t back = 0;
     ASSERT_TRUE(DayNumberToText(day, text)) << day;
-    if (!TextToDayNumber(text, back) || back != day) {
+    if (TextToDayNumber(text, back) != DateTimeFault::kNone || back != day) {
       ADD_FAILURE() << day << " -> " << text;
       ++mismatches;
     }
@@ -180,18 +192,20 @@ TEST(ParameterValue, EveryDayNumberReadsBackAsItself) {
 
 TEST(ParameterValue, TimesAndTimestampsReadBackAsThemselves) {
   std::string text;
-  for (std::int32_t ms = 0; ms < 86400000; ms += 997) {
+  for (std::int32_t ms = 0; ms <= 86400000; ms += ms < 86399000 ? 997 : 1) {
     std::int32_t back = -1;
     ASSERT_TRUE(TimeOfDayToText(ms, text));
-    ASSERT_TRUE(TextToTimeOfDay(text, back)) << text;
+    ASSERT_EQ(TextToTimeOfDay(text, back), DateTimeFault::kNone) << text;
     ASSERT_EQ(back, ms) << text;
   }
   for (const TSQLTimeStamp& s :
        {Stamp(1, 1, 1, 0, 0, 0, 0), Stamp(2024, 2, 29, 23, 59, 59, 999),
-        Stamp(1899, 12, 30, 12, 0, 0, 1), Stamp(9999, 12, 31, 0, 0, 0, 500)}) {
+        Stamp(1899, 12, 30, 12, 0, 0, 1), Stamp(9999, 12, 31, 0, 0, 0, 500),
+        Stamp(-43, 3, 15, 12, 0, 0, 0), Stamp(0, 2, 29, 0, 0, 0, 0),
+        Stamp(12345, 1, 1, 0, 0, 0, 0), Stamp(-32768, 1, 1, 0, 0, 0, 0)}) {
     TSQLTimeStamp back{};
     ASSERT_TRUE(TimeStampToText(s, text));
-    ASSERT_TRUE(TextToTimeStamp(text, back)) << text;
+    ASSERT_EQ(TextToTimeStamp(text, back), DateTimeFault::kNone) << text;
     EXPECT_EQ(std::memcmp(&back, &s, sizeof s), 0) << text;
   }
 }

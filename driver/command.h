@@ -21,8 +21,8 @@ enum CommandOption : std::int32_t {
   kCommNativeHandle = 5,
   kCommCursorName = 6,
   kCommStoredProc = 7,
-  // Rows per chunk when a query's rows are read through a server-side
-  // cursor; 0 (the default) reads the whole result at once.
+  // Rows per chunk when a statement's rows are streamed as they arrive; 0
+  // (the default) reads the whole result at once.
   kCommFetchChunkRows = 64,
 };
 
@@ -58,7 +58,12 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
   std::int32_t FetchChunkRows = 0;
 
  private:
-  SQLResult ExecuteInChunks(ISQLCursor** Cursor);
+  // Runs SQLText on the server connection `handle` and reports the whole
+  // result.
+  SQLResult ExecuteWhole(PGconn* handle, ISQLCursor** Cursor);
+  // Describes SQLText's columns and hands a cursor over its rows as they
+  // arrive; a statement without rows runs whole.
+  SQLResult ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor);
 
   ~TBWKISQLCommand() override = default;
 };

@@ -16,7 +16,7 @@ inline unsigned DigitOf(char c) {
 inline unsigned TwoDigits(const char* p) {
   unsigned hi = DigitOf(p[0]);
   unsigned lo = DigitOf(p[1]);
-  return (hi | lo) > 9 ? 100 : hi * 10 + lo;
+  return hi > 9 || lo > 9 ? 100 : hi * 10 + lo;
 }
 
 bool IsLeap(unsigned year) {

@@ -1,5 +1,6 @@
 // Raw libpq: PQexec, then PQgetvalue and the cheapest correct conversion of
 // each value text.
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <memory>
@@ -22,20 +23,56 @@ constexpr Oid kOidOid = 26;
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
+// Chunked-rows mode is in client libraries 17 and later, newer than the
+// headers the bench is built with: looked up in the library loaded.
+using SetChunkedRowsMode = int (*)(PGconn*, int);
+constexpr int kTuplesChunk = PGRES_PIPELINE_ABORTED + 1;
+
 class LibpqClient final : public Client {
  public:
-  LibpqClient() : conn_(PQconnectdb(CurrentSettings().LibpqConnInfo().c_str())) {
+  explicit LibpqClient(LibpqRead read)
+      : read_(read), conn_(PQconnectdb(CurrentSettings().LibpqConnInfo().c_str())) {
     if (PQstatus(conn_) != CONNECTION_OK) {
       std::string message = PQerrorMessage(conn_);
       PQfinish(conn_);
       throw std::runtime_error("libpq: connect: " + message);
     }
+    if (read_ == LibpqRead::kChunked) {
+      setChunked_ =
+          reinterpret_cast<SetChunkedRowsMode>(dlsym(RTLD_DEFAULT, "PQsetChunkedRowsMode"));
+      if (!setChunked_) {
+        PQfinish(conn_);
+        throw std::runtime_error("libpq: this client library has no chunked-rows mode");
+      }
+    }
   }
   ~LibpqClient() override { PQfinish(conn_); }
 
   void ReadRows(const char* sql, Digest& digest) override {
-    Result result = Rows(sql);
-    const PGresult* r = result.get();
+    if (read_ == LibpqRead::kWhole) {
+      Result result = Rows(sql);
+      ParseRows(result.get(), digest);
+      return;
+    }
+    if (!PQsendQuery(conn_, sql))
+      throw std::runtime_error(std::string("libpq: ") + PQerrorMessage(conn_));
+    int set =
+        read_ == LibpqRead::kChunked ? setChunked_(conn_, ChunkRows()) : PQsetSingleRowMode(conn_);
+    if (set != 1) throw std::runtime_error("libpq: the streaming mode was refused");
+    std::string error;
+    while (PGresult* r = PQgetResult(conn_)) {
+      Result result(r, &PQclear);
+      int status = PQresultStatus(r);
+      if (status == PGRES_SINGLE_TUPLE || status == kTuplesChunk) {
+        ParseRows(r, digest);
+      } else if (status != PGRES_TUPLES_OK) {
+        error = PQresultErrorMessage(r);
+      }
+    }
+    if (!error.empty()) throw std::runtime_error("libpq: " + error);
+  }
+
+  void ParseRows(const PGresult* r, Digest& digest) {
     if (PQnfields(r) != kColumnCount) throw std::runtime_error("libpq: not the bench table");
     Row row;
     const int count = PQntuples(r);
@@ -110,13 +147,15 @@ class LibpqClient final : public Client {
     }
   }
 
+  LibpqRead read_;
   PGconn* conn_;
+  SetChunkedRowsMode setChunked_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Client> ConnectLibpq() {
-  return std::make_unique<LibpqClient>();
+std::unique_ptr<Client> ConnectLibpq(LibpqRead read) {
+  return std::make_unique<LibpqClient>(read);
 }
 
 }  // namespace bwk::bench

@@ -4,7 +4,10 @@
 // the middle of one, and column descriptions that no later value exceeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -403,15 +406,28 @@ TEST(RowStream, MemoryHoldsOneChunk) {
   if (!kResidentSizeMeaningful) {
     GTEST_SKIP() << "resident memory is not meaningful under AddressSanitizer";
   }
+  // BWK_STREAM_MEMORY_ROWS reads more, e.g. ten million for the README.
+  const char* wanted = std::getenv("BWK_STREAM_MEMORY_ROWS");
+  const long total = wanted && *wanted ? std::stol(wanted) : 1000000;
   auto conn = ConnectSuper();
-  long before = PeakResidentKilobytes();
-  auto cursor =
-      Stream(conn.get(), "select g, repeat('x', 100) from generate_series(1, 1000000) g", 10000);
-  int rows = 0;
-  while (cursor->next() == SQL_SUCCESS) ++rows;
-  EXPECT_EQ(rows, 1000000);
-  // The whole result would take well over 100 MB.
-  EXPECT_LT(PeakResidentKilobytes() - before, 16 * 1024);
+  for (std::int32_t chunk : {1, 10000}) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    long before = ResidentKilobytes();
+    long peak = before;
+    auto cursor = Stream(
+        conn.get(),
+        "select g, repeat('x', 100) from generate_series(1, " + std::to_string(total) + ") g",
+        chunk);
+    long rows = 0;
+    while (cursor->next() == SQL_SUCCESS) {
+      if (++rows % 65536 == 0) peak = std::max(peak, ResidentKilobytes());
+    }
+    EXPECT_EQ(rows, total);
+    std::printf("streamed %ld rows, chunk %d: at most %ld kB above the connection's %ld kB\n", rows,
+                chunk, peak - before, before);
+    // The whole result would take well over 100 MB.
+    EXPECT_LT(peak - before, 16 * 1024);
+  }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ tables() {
     FILENAME == ARGV[1] && $1 == "min" { best[$2, $3] = $4; next }
     FILENAME == ARGV[1] {
       real[$2, $3] = $4; cpu[$2, $3] = $5; server[$2, $3] = $6; user[$2, $3] = $7
-      system[$2, $3] = $8; next
+      sysms[$2, $3] = $8; next
     }
     FILENAME == ARGV[2] { connected[$1] = $2; peak[$1] = $3; next }
     $1 == "method" {
@@ -122,13 +122,13 @@ tables() {
       print "| Client | user | system | user + system | / libpq |"
       print "|---|---:|---:|---:|---:|"
       split("libpq driver odbc libpq-single driver-stream lib18-libpq lib18-libpq-chunked lib18-driver lib18-driver-stream", all, " ")
-      base = user["bulk", "libpq"] + system["bulk", "libpq"]
+      base = user["bulk", "libpq"] + sysms["bulk", "libpq"]
       for (i = 1; i <= 9; i++) {
         m = all[i]
         if (!(("bulk", m) in real)) continue
-        if (m == "lib18-libpq") base = user["bulk", m] + system["bulk", m]
-        t0 = user["bulk", m] + system["bulk", m]
-        printf "| %s | %s | %s | %s | %s |\n", m, ms(user["bulk", m]), ms(system["bulk", m]), ms(t0), \
+        if (m == "lib18-libpq") base = user["bulk", m] + sysms["bulk", m]
+        t0 = user["bulk", m] + sysms["bulk", m]
+        printf "| %s | %s | %s | %s | %s |\n", m, ms(user["bulk", m]), ms(sysms["bulk", m]), ms(t0), \
           ratio(t0, base)
       }
 

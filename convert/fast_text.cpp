@@ -8,8 +8,9 @@ namespace {
 constexpr int kMaxDigits = 64;
 constexpr std::uint8_t kBcdSignBit = 0x80;
 
+// The digit a character stands for; 10 to 255 for any other character.
 inline unsigned DigitOf(char c) {
-  return static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+  return static_cast<unsigned char>(c - '0');
 }
 
 // Two digits at p, or a value above 99 when either is not a digit.
@@ -56,33 +57,41 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
   p += negative;
   // Leading zeros of the integer go, one is kept before the point.
   while (end - p > 1 && *p == '0' && DigitOf(p[1]) <= 9) ++p;
-  const char* integer = p;
-  while (p < end && DigitOf(*p) <= 9) ++p;
-  const std::size_t integerDigits = static_cast<std::size_t>(p - integer);
-  const char* fraction = p;
-  std::size_t fractionDigits = 0;
-  if (p < end) {
-    if (*p != '.') return false;
-    fraction = ++p;
-    while (p < end && DigitOf(*p) <= 9) ++p;
-    fractionDigits = static_cast<std::size_t>(p - fraction);
-    if (fractionDigits == 0 || p != end) return false;
+  const char* dot =
+      static_cast<const char*>(std::memchr(p, '.', static_cast<std::size_t>(end - p)));
+  const char* integerEnd = dot ? dot : end;
+  const char* fraction = dot ? dot + 1 : end;
+  const std::size_t integerDigits = static_cast<std::size_t>(integerEnd - p);
+  const std::size_t fractionDigits = static_cast<std::size_t>(end - fraction);
+  if (integerDigits == 0 || (dot && fractionDigits == 0) ||
+      integerDigits + fractionDigits > kMaxDigits) {
+    return false;
   }
-  const std::size_t count = integerDigits + fractionDigits;
-  if (integerDigits == 0 || count > kMaxDigits) return false;
-
-  char digits[kMaxDigits + 1];
-  std::memcpy(digits, integer, integerDigits);
-  std::memcpy(digits + integerDigits, fraction, fractionDigits);
-  digits[count] = '0';
+  // Two digits a step, packed as they come; `bad` gathers every digit
+  // plus 6, which stays below 16 only for digits.
   TBcd out{};
+  std::uint8_t* pairs = out.Fraction;
+  unsigned bad = 0;
   unsigned any = 0;
-  for (std::size_t i = 0; i < count; i += 2) {
-    unsigned pair = (DigitOf(digits[i]) << 4) | DigitOf(digits[i + 1]);
-    out.Fraction[i / 2] = static_cast<std::uint8_t>(pair);
+  auto pack = [&](unsigned high, unsigned low) {
+    bad |= (high + 6) | (low + 6);
+    unsigned pair = high << 4 | low;
+    *pairs++ = static_cast<std::uint8_t>(pair);
     any |= pair;
+  };
+  const char* q = p;
+  for (; integerEnd - q >= 2; q += 2) pack(DigitOf(q[0]), DigitOf(q[1]));
+  const char* r = fraction;
+  if (q < integerEnd) {
+    // An odd integer digit pairs with the first fraction digit, or with none.
+    unsigned low = 0;
+    if (r < end) low = DigitOf(*r++);
+    pack(DigitOf(*q), low);
   }
-  out.Precision = static_cast<std::uint8_t>(count);
+  for (; end - r >= 2; r += 2) pack(DigitOf(r[0]), DigitOf(r[1]));
+  if (r < end) pack(DigitOf(*r), 0);
+  if (bad > 15) return false;
+  out.Precision = static_cast<std::uint8_t>(integerDigits + fractionDigits);
   out.SignSpecialPlaces = static_cast<std::uint8_t>(fractionDigits);
   if (negative && any != 0) out.SignSpecialPlaces |= kBcdSignBit;
   value = out;

@@ -73,6 +73,9 @@ for mode in libpq driver odbc; do
   per_unit bulk read-once "$mode" "$rows"
   per_unit point point-queries "$mode" "$queries"
 done
+for mode in libpq-single driver-stream; do
+  per_unit bulk read-once "$mode" "$rows"
+done
 
 # Where the driver's share goes: instructions per unit of each interface
 # method the host called, everything it calls included (libpq's PQexec

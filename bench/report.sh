@@ -2,8 +2,10 @@
 # Turns one bench run into the tables of figures and ratios (Markdown, also
 # printed) and the chart of ratios.
 #
-#   bench/report.sh TIMINGS_JSON MEMORY_TXT INSTRUCTIONS_TXT RESULTS_DIR
+#   bench/report.sh TIMINGS_JSON MEMORY_TXT INSTRUCTIONS_TXT RESULTS_DIR [TIMINGS18_JSON]
 #
+# TIMINGS18_JSON holds the bulk reads timed with client library 18; its modes
+# are reported as lib18-MODE.
 # TIMINGS_JSON is Google Benchmark's JSON output with median aggregates;
 # MEMORY_TXT holds "mode connected_kb peak_kb" lines (bwk_bench peak-memory);
 # INSTRUCTIONS_TXT the lines of bench/instructions.sh. Writes
@@ -12,16 +14,20 @@
 # BWK_BENCH_CALLGRIND_QUERIES in the environment.
 set -euo pipefail
 
-timings=$1 memory=$2 instructions=$3 results=$4
+timings=$1 memory=$2 instructions=$3 results=$4 timings18=${5:-/dev/null}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$results"
 
-# "statistic workload mode real_ms cpu_ms server_cpu_ms" for the median and
-# the fastest (min) of the repetitions.
+# "statistic workload mode real_ms cpu_ms server_cpu_ms user_ms system_ms"
+# for the median and the fastest (min) of the repetitions; PREFIX goes before
+# each mode.
 statistics() {
-  jq -r '.benchmarks[] | select(.aggregate_name == "median" or .aggregate_name == "min")
-         | [.aggregate_name, (.run_name | split("/") | .[0] + " " + .[1]), .real_time, .cpu_time,
-            (.server_cpu_ms // 0)] | @tsv' "$1"
+  [[ -s $1 ]] || return 0
+  jq -r --arg prefix "${2:-}" '.benchmarks[]
+         | select(.aggregate_name == "median" or .aggregate_name == "min")
+         | [.aggregate_name, (.run_name | split("/") | .[0] + " " + $prefix + .[1]), .real_time,
+            .cpu_time, (.server_cpu_ms // 0), (.client_user_ms // 0), (.client_system_ms // 0)]
+         | @tsv' "$1"
 }
 
 # The tables, from the statistics, the memory and the instruction lines.
@@ -39,7 +45,10 @@ tables() {
     function mb(kb) { return sprintf("%.0f MB", kb / 1024) }
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "–" }
     FILENAME == ARGV[1] && $1 == "min" { best[$2, $3] = $4; next }
-    FILENAME == ARGV[1] { real[$2, $3] = $4; cpu[$2, $3] = $5; server[$2, $3] = $6; next }
+    FILENAME == ARGV[1] {
+      real[$2, $3] = $4; cpu[$2, $3] = $5; server[$2, $3] = $6; user[$2, $3] = $7
+      sysms[$2, $3] = $8; next
+    }
     FILENAME == ARGV[2] { connected[$1] = $2; peak[$1] = $3; next }
     $1 == "method" {
       if (!($4 in seen)) { seen[$4] = 1; methods[++nmethods] = $4 }
@@ -110,12 +119,56 @@ tables() {
         }
       }
 
+      print "\nThe bulk read'"'"'s client CPU, median, user and system time apart (every client runs"
+      print "with GLIBC_TUNABLES=glibc.malloc.trim_threshold=1048576):\n"
+      print "| Client | user | system | user + system | / libpq |"
+      print "|---|---:|---:|---:|---:|"
+      split("libpq driver odbc libpq-single driver-stream lib18-libpq lib18-libpq-chunked lib18-driver lib18-driver-stream", all, " ")
+      base = user["bulk", "libpq"] + sysms["bulk", "libpq"]
+      for (i = 1; i <= 9; i++) {
+        m = all[i]
+        if (!(("bulk", m) in real)) continue
+        if (m == "lib18-libpq") base = user["bulk", m] + sysms["bulk", m]
+        t0 = user["bulk", m] + sysms["bulk", m]
+        printf "| %s | %s | %s | %s | %s |\n", m, ms(user["bulk", m]), ms(sysms["bulk", m]), ms(t0), \
+          ratio(t0, base)
+      }
+
+      print "\nThe bulk read streamed, rows as they arrive, beside the whole read of the same client"
+      printf "library (median elapsed; %s rows a chunk; memory held by the read at its peak):\n\n", \
+        ENVIRON["BWK_BENCH_CHUNK_ROWS"]
+      print "| Client library | Read | elapsed | / libpq whole | memory held | Target | Met |"
+      print "|---|---|---:|---:|---:|---|---|"
+      nrows = 0
+      rowlib[++nrows] = "15"; rowmode[nrows] = "libpq"; rowname[nrows] = "libpq, whole (PQexec)"
+      rowlib[++nrows] = "15"; rowmode[nrows] = "libpq-single"; rowname[nrows] = "libpq, single-row mode"
+      rowlib[++nrows] = "15"; rowmode[nrows] = "driver"; rowname[nrows] = "driver, whole"
+      rowlib[++nrows] = "15"; rowmode[nrows] = "driver-stream"; rowname[nrows] = "driver, streamed"
+      rowlib[++nrows] = "18"; rowmode[nrows] = "lib18-libpq"; rowname[nrows] = "libpq, whole (PQexec)"
+      rowlib[++nrows] = "18"; rowmode[nrows] = "lib18-libpq-chunked"; rowname[nrows] = "libpq, chunked rows"
+      rowlib[++nrows] = "18"; rowmode[nrows] = "lib18-driver"; rowname[nrows] = "driver, whole"
+      rowlib[++nrows] = "18"; rowmode[nrows] = "lib18-driver-stream"; rowname[nrows] = "driver, streamed (chunked rows)"
+      for (i = 1; i <= nrows; i++) {
+        m = rowmode[i]
+        if (!(("bulk", m) in real)) continue
+        whole = real["bulk", rowlib[i] == "18" ? "lib18-libpq" : "libpq"]
+        target = "–"; met = "–"
+        if (m == "driver-stream") { target = "≤ 1.00 × libpq whole"; goal = 1.00 }
+        if (m == "lib18-driver-stream") { target = "≤ 0.85 × libpq whole"; goal = 0.85 }
+        if (target != "–") met = real["bulk", m] <= goal * whole ? "yes" : "**no**"
+        held = (m in peak) ? mb(peak[m] - connected[m]) : "–"
+        printf "| %s | %s | %s | %s | %s | %s | %s |\n", rowlib[i], rowname[i], ms(real["bulk", m]), \
+          ratio(real["bulk", m], whole), held, target, met
+      }
+
       print "\nMemory of the bulk read (peak resident size of a process that reads the table once):\n"
       print "| Client | after connecting | peak | held by the read |"
       print "|---|---:|---:|---:|"
+      split("libpq driver odbc libpq-single driver-stream lib18-libpq-chunked lib18-driver-stream", mm, " ")
       split("libpq driver odbc", modes, " ")
-      for (i = 1; i <= 3; i++) {
-        m = modes[i]
+      for (i = 1; i <= 7; i++) {
+        m = mm[i]
+        if (!(m in peak)) continue
         printf "| %s | %s | %s | %s |\n", m, mb(connected[m]), mb(peak[m]), mb(peak[m] - connected[m])
       }
 
@@ -125,9 +178,11 @@ tables() {
       print "| Work | Client | libdbexpbwk.so | libpq | C/C++ runtime | ODBC libraries | host program | total |"
       print "|---|---|---:|---:|---:|---:|---:|---:|"
       split("bulk point", works, " ")
+      split("libpq driver odbc libpq-single driver-stream", insmodes, " ")
       for (j = 1; j <= 2; j++) {
-        for (i = 1; i <= 3; i++) {
-          split(ins[works[j], modes[i]], f, " ")
+        for (i = 1; i <= 5; i++) {
+          if (!((works[j], insmodes[i]) in ins)) continue
+          split(ins[works[j], insmodes[i]], f, " ")
           printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", (j == 1 ? "per row" : "per query"), \
             f[2], grouped(f[3]), grouped(f[4]), grouped(f[5]), grouped(f[6]), grouped(f[7]), \
             grouped(f[8])
@@ -142,7 +197,7 @@ tables() {
         m = methods[i]
         printf "| %s | %s | %s |\n", m, grouped(method["bulk", m]), grouped(method["point", m])
       }
-    }' <(statistics "$timings") "$memory" "$instructions"
+    }' <(statistics "$timings"; statistics "$timings18" lib18-) "$memory" "$instructions"
 }
 
 tables | tee "$results/table.md"

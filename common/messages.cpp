@@ -27,6 +27,8 @@ constexpr std::pair<MessageId, std::string_view> kMessages[] = {
     {kMsgIsolationNotSupported, "Transaction Mode not supported by PostgreSQL"},
     {kMsgNoStoredProcedures,
      "PostgreSQL does not support stored procedures. Use functions instead."},
+    {kMsgStreamCut, "The server connection was closed before all rows arrived."},
+    {kMsgStaleConnection, "The server connection this object was made on is closed."},
 };
 
 }  // namespace

@@ -28,6 +28,8 @@ enum MessageId : int {
   kMsgLibpqNotUnloaded = 65341,
   kMsgIsolationNotSupported = 65342,
   kMsgNoStoredProcedures = 65343,
+  kMsgStreamCut = 65344,
+  kMsgStaleConnection = 65345,
 };
 
 // The raw text of a message, with its %s placeholder if it has one. An

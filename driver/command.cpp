@@ -96,6 +96,8 @@ SQLResult TBWKISQLCommand::prepare(const char* SQL, std::uint16_t) {
 SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
   if (!Cursor) return SQL_ERROR;
   return Guarded(ErrorText, [&]() -> SQLResult {
+    *Cursor = nullptr;
+    RowsAffected = 0;
     PGconn* handle = Connection->Session().Handle();
     if (!handle) {
       ErrorText = MessageText(kMsgNoConnHandle);
@@ -105,46 +107,65 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
     std::string numbered;
     std::vector<const ParameterValue*> values;
     if (!Parameters.empty() && !BindParameters(numbered, values)) return SQL_ERROR;
-    if (FetchChunkRows > 0 && ChunkedFetch::Applies(SQLText)) {
-      return ExecuteInChunks(Cursor, values.empty() ? SQLText : numbered, values);
+    // A statement with parameters is read whole: the stream sends its text
+    // without values.
+    if (values.empty() && FetchChunkRows > 0 && RowStream::Applies(SQLText)) {
+      return ExecuteStreaming(handle, Cursor);
     }
-    ResultPtr result(values.empty() ? Libpq.PQexec(handle, SQLText.c_str())
-                                    : ExecWithParameters(handle, numbered, values));
-    if (!result) {
-      ErrorText = Libpq.PQerrorMessage(handle);
-      return SQL_ERROR;
-    }
-    *Cursor = nullptr;
-    RowsAffected = 0;
-    Connection->Session().Schema().NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText);
-    switch (Libpq.PQresultStatus(result.get())) {
-      case PGRES_EMPTY_QUERY:
-        ErrorText = MessageText(kMsgQueryEmpty);
-        return SQL_ERROR;
-      case PGRES_COMMAND_OK: {
-        const char* tuples = Libpq.PQcmdTuples(result.get());
-        if (tuples && *tuples) RowsAffected = std::strtoul(tuples, nullptr, 10);
-        return SQL_SUCCESS;
-      }
-      case PGRES_TUPLES_OK:
-        *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(result), SQLText);
-        return SQL_SUCCESS;
-      default:
-        ErrorText = Libpq.PQresultErrorMessage(result.get());
-        return SQL_ERROR;
-    }
+    return ExecuteWhole(handle, Cursor, numbered, values);
   });
 }
 
-SQLResult TBWKISQLCommand::ExecuteInChunks(ISQLCursor** Cursor, const std::string& sql,
-                                           const std::vector<const ParameterValue*>& values) {
-  *Cursor = nullptr;
-  RowsAffected = 0;
-  auto chunks = std::make_unique<ChunkedFetch>();
-  ResultPtr first;
-  if (!chunks->Open(Connection->Session(), sql, FetchChunkRows, first, ErrorText, values))
+SQLResult TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
+                                        const std::string& numbered,
+                                        const std::vector<const ParameterValue*>& values) {
+  ResultPtr result(values.empty() ? Libpq.PQexec(handle, SQLText.c_str())
+                                  : ExecWithParameters(handle, numbered, values));
+  if (!result) {
+    ErrorText = Libpq.PQerrorMessage(handle);
     return SQL_ERROR;
-  *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(first), SQLText, std::move(chunks));
+  }
+  Connection->Session().Schema().NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText);
+  switch (Libpq.PQresultStatus(result.get())) {
+    case PGRES_EMPTY_QUERY:
+      ErrorText = MessageText(kMsgQueryEmpty);
+      return SQL_ERROR;
+    case PGRES_COMMAND_OK: {
+      const char* tuples = Libpq.PQcmdTuples(result.get());
+      if (tuples && *tuples) RowsAffected = std::strtoul(tuples, nullptr, 10);
+      return SQL_SUCCESS;
+    }
+    case PGRES_TUPLES_OK:
+      *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(result), SQLText);
+      return SQL_SUCCESS;
+    default:
+      ErrorText = Libpq.PQresultErrorMessage(result.get());
+      return SQL_ERROR;
+  }
+}
+
+SQLResult TBWKISQLCommand::ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor) {
+  // The columns are learned before any row, from the unnamed statement,
+  // which the next statement replaces.
+  ResultPtr described(Libpq.PQprepare(handle, "", SQLText.c_str(), 0, nullptr));
+  if (described && Libpq.PQresultStatus(described.get()) == PGRES_COMMAND_OK) {
+    described.reset(Libpq.PQdescribePrepared(handle, ""));
+  }
+  if (!described) {
+    ErrorText = Libpq.PQerrorMessage(handle);
+    return SQL_ERROR;
+  }
+  if (Libpq.PQresultStatus(described.get()) != PGRES_COMMAND_OK) {
+    // An empty text is reported as the whole read reports it.
+    if (Libpq.PQresultStatus(described.get()) == PGRES_EMPTY_QUERY) {
+      return ExecuteWhole(handle, Cursor, {}, {});
+    }
+    ErrorText = Libpq.PQresultErrorMessage(described.get());
+    return SQL_ERROR;
+  }
+  // No rows to stream (an insert, SELECT INTO, a utility statement).
+  if (Libpq.PQnfields(described.get()) == 0) return ExecuteWhole(handle, Cursor, {}, {});
+  *Cursor = TBWKISQLCursor::ForStream(Connection, std::move(described), SQLText, FetchChunkRows);
   return SQL_SUCCESS;
 }
 

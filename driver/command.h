@@ -24,8 +24,8 @@ enum CommandOption : std::int32_t {
   kCommNativeHandle = 5,
   kCommCursorName = 6,
   kCommStoredProc = 7,
-  // Rows per chunk when a query's rows are read through a server-side
-  // cursor; 0 (the default) reads the whole result at once.
+  // Rows per chunk when a statement's rows are streamed as they arrive; 0
+  // (the default) reads the whole result at once.
   kCommFetchChunkRows = 64,
 };
 
@@ -65,8 +65,6 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
   std::vector<std::optional<ParameterValue>> Parameters;
 
  private:
-  SQLResult ExecuteInChunks(ISQLCursor** Cursor, const std::string& sql,
-                            const std::vector<const ParameterValue*>& values);
   // The number of parameter markers in SQLText, as the connection's server
   // reads its literals.
   std::size_t MarkerCount() const;
@@ -74,6 +72,14 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
   // gives the text with numbered markers and the values in order. False,
   // with ErrorText saying why, when they do not agree.
   bool BindParameters(std::string& numbered, std::vector<const ParameterValue*>& values);
+  // Runs the statement on the server connection `handle` and reports the
+  // whole result: SQLText as written without `values`, else `numbered`
+  // with them.
+  SQLResult ExecuteWhole(PGconn* handle, ISQLCursor** Cursor, const std::string& numbered,
+                         const std::vector<const ParameterValue*>& values);
+  // Describes SQLText's columns and hands a cursor over its rows as they
+  // arrive; a statement without rows runs whole.
+  SQLResult ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor);
 
   ~TBWKISQLCommand() override = default;
 };

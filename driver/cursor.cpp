@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/errors.h"
 #include "convert/bytea_length.h"
+#include "convert/encoding_width.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
 
@@ -13,6 +15,17 @@ namespace {
 constexpr std::int16_t kMaxPrecision = 32767;
 // Precision reported for a numeric column declared without one.
 constexpr std::int16_t kUnconstrainedNumericPrecision = 32;
+// Described for a streamed numeric column declared without precision: the
+// digits a TBcd holds, half of them after the point.
+constexpr std::int16_t kStreamedNumericPrecision = 64;
+constexpr std::int16_t kStreamedNumericScale = 32;
+// The longest names the server keeps, in bytes; a "char" value prints as at
+// most a backslash and three octal digits; a uuid as 36 characters.
+constexpr std::int32_t kNameBytes = 63;
+constexpr std::int32_t kCharTypeBytes = 4;
+constexpr std::int32_t kUuidBytes = 36;
+// The modifier of varchar(n), bpchar(n) is n + 4; of varbit(n), bit(n) n.
+constexpr std::int32_t kVarHeader = 4;
 
 std::int16_t ClampToInt16(std::int64_t v) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, 0, kMaxPrecision));
@@ -31,23 +44,30 @@ TBWKISQLCursor::TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, Result
     : Connection(connection),
       ResultHandle(std::move(result)),
       RowCount(Libpq.PQntuples(ResultHandle.get())),
-      SQLText(sql) {}
+      SQLText(sql),
+      Generation(Connection->Session().Generation()) {}
 
-TBWKISQLCursor::~TBWKISQLCursor() {
-  if (!Chunks) return;
-  try {
-    Chunks->Abandon(Connection->Session());
-  } catch (...) {
-  }
-}
+TBWKISQLCursor::~TBWKISQLCursor() = default;
 
 ISQLCursor* TBWKISQLCursor::ForCommand(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
-                                       const std::string& sql,
-                                       std::unique_ptr<ChunkedFetch> chunks) {
+                                       const std::string& sql) {
   Ref<TBWKISQLCursor> cursor =
       Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result), sql));
-  cursor->Chunks = std::move(chunks);
-  cursor->DescribeColumns(/*useTableOrigins=*/true);
+  cursor->DescribeColumns(/*useTableOrigins=*/true, /*streamed=*/false);
+  return cursor.release();
+}
+
+ISQLCursor* TBWKISQLCursor::ForStream(const Ref<TBWKISQLConnection>& connection,
+                                      ResultPtr description, const std::string& sql,
+                                      std::int32_t chunkRows) {
+  Ref<TBWKISQLCursor> cursor =
+      Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(description), sql));
+  // Described first: the catalogue look-ups need the connection, which the
+  // stream then holds.
+  cursor->DescribeColumns(/*useTableOrigins=*/true, /*streamed=*/true);
+  cursor->Stream = std::make_unique<RowStream>(connection->Session());
+  std::string error;
+  if (!cursor->Stream->Start(sql, chunkRows, error)) throw EDatabaseError(error);
   return cursor.release();
 }
 
@@ -55,16 +75,17 @@ ISQLCursor* TBWKISQLCursor::ForMetaData(const Ref<TBWKISQLConnection>& connectio
                                         const std::string& sql) {
   Ref<TBWKISQLCursor> cursor =
       Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result), sql));
-  cursor->DescribeColumns(/*useTableOrigins=*/false);
+  cursor->DescribeColumns(/*useTableOrigins=*/false, /*streamed=*/false);
   return cursor.release();
 }
 
-void TBWKISQLCursor::DescribeColumns(bool useTableOrigins) {
+void TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
   PGresult* res = ResultHandle.get();
   PGconn* conn = Connection->Session().Handle();
   SchemaCache& schema = Connection->Session().Schema();
   int n = Libpq.PQnfields(res);
   Fields.assign(static_cast<std::size_t>(n), TFieldMapping{});
+  ColumnCount = static_cast<std::uint32_t>(n);
 
   if (useTableOrigins) {
     std::vector<Oid> tables;
@@ -80,6 +101,8 @@ void TBWKISQLCursor::DescribeColumns(bool useTableOrigins) {
     }
   }
 
+  const char* encoding = streamed ? Libpq.PQparameterStatus(conn, "client_encoding") : nullptr;
+  const int characterBytes = MaxCharacterBytes(encoding ? encoding : "");
   for (int i = 0; i < n; ++i) {
     TFieldMapping& field = Fields[i];
     field.Name = Libpq.PQfname(res, i);
@@ -99,7 +122,11 @@ void TBWKISQLCursor::DescribeColumns(bool useTableOrigins) {
       }
     }
     field.IsArray = mapping->IsArray;
-    DescribeSizes(field, i);
+    if (streamed) {
+      DescribeStreamedSizes(field, i, *mapping, characterBytes);
+    } else {
+      DescribeSizes(field, i);
+    }
     field.Nullable = facts ? !facts->NotNull : true;
     field.AutoIncrement = facts ? facts->AutoIncrement : false;
   }
@@ -152,6 +179,64 @@ void TBWKISQLCursor::DescribeSizes(TFieldMapping& field, int column) const {
     default:
       field.Length = f < 0 ? 0 : f;
       break;
+  }
+}
+
+void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
+                                           const TBWKTypeMapping& type, int characterBytes) const {
+  PGresult* res = ResultHandle.get();
+  std::int32_t m = Libpq.PQfmod(res, column);
+  const std::string& name = type.TypeName;
+  auto asBlob = [&field](std::uint16_t subType, BlobSource source) {
+    field.LogicalType = fldBLOB;
+    field.SubType = subType;
+    field.Blob = source;
+  };
+  if (type.IsArray) {
+    asBlob(fldstMEMO, BlobSource::kText);
+    return;
+  }
+  switch (field.LogicalType) {
+    case fldZSTRING: {
+      std::int32_t bytes = 0;
+      if ((name == "varchar" || name == "bpchar") && m >= kVarHeader) {
+        bytes = static_cast<std::int32_t>(std::min<std::int64_t>(
+            static_cast<std::int64_t>(m - kVarHeader) * characterBytes, INT32_MAX));
+      } else if (name == "name") {
+        bytes = kNameBytes;
+      } else if (name == "char") {
+        bytes = kCharTypeBytes;
+      } else if (name == "uuid") {
+        bytes = kUuidBytes;
+      }
+      if (bytes == 0) {
+        asBlob(fldstMEMO, BlobSource::kText);
+        return;
+      }
+      field.Length = bytes;
+      field.Precision = ClampToInt16(bytes);
+      return;
+    }
+    case fldVARBYTES:
+      if (name == "varbit" && m > 0) {
+        field.Length = m;  // one digit a bit
+        field.Precision = ClampToInt16(m);
+      } else {
+        asBlob(0, name == "bytea" ? BlobSource::kEscapedBytes : BlobSource::kText);
+      }
+      return;
+    case fldBCD:
+      if (m >= kVarHeader) {
+        DescribeSizes(field, column);
+      } else {
+        field.Precision = kStreamedNumericPrecision;
+        field.Scale = kStreamedNumericScale;
+      }
+      return;
+    default:
+      // Every other type has a fixed binary form or no length of its own.
+      DescribeSizes(field, column);
+      return;
   }
 }
 
@@ -317,20 +402,28 @@ SQLResult TBWKISQLCursor::next() {
     ++CurrentRow;
     return SQL_SUCCESS;
   }
-  if (!Chunks) return DBXERR_EOF;
-  return Guarded(ErrorText, [this] { return NextChunk(); });
+  if (!Stream) return DBXERR_EOF;
+  return Guarded(ErrorText, [this] { return NextBatch(); });
 }
 
-SQLResult TBWKISQLCursor::NextChunk() {
-  ResultPtr chunk;
-  if (!Chunks->Next(Connection->Session(), chunk, ErrorText)) return SQL_ERROR;
-  if (!chunk || Libpq.PQntuples(chunk.get()) == 0) return DBXERR_EOF;
-  // Described from the first chunk; later values longer than a described
-  // string length are cut at that length when read.
-  ResultHandle = std::move(chunk);
-  RowCount = Libpq.PQntuples(ResultHandle.get());
-  CurrentRow = 0;
-  return SQL_SUCCESS;
+SQLResult TBWKISQLCursor::NextBatch() {
+  for (;;) {
+    ResultPtr batch;
+    switch (Stream->Next(batch, ErrorText)) {
+      case RowStream::Step::kEnd:
+        return DBXERR_EOF;
+      case RowStream::Step::kError:
+        return SQL_ERROR;
+      case RowStream::Step::kRows:
+        break;
+    }
+    int rows = Libpq.PQntuples(batch.get());
+    if (rows == 0) continue;
+    ResultHandle = std::move(batch);
+    RowCount = rows;
+    CurrentRow = 0;
+    return SQL_SUCCESS;
+  }
 }
 
 }  // namespace bwk

@@ -4,18 +4,27 @@
 #define BWK_DRIVER_CURSOR_H
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/datetime_error.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
-#include "session/chunked_fetch.h"
+#include "session/row_stream.h"
 #include "session/run_query.h"
 
 namespace bwk {
+
+// Where the BLOB getters find a BLOB column's bytes.
+enum class BlobSource : std::uint8_t {
+  kLargeObject,   // the value is the oid of a large object stored apart
+  kText,          // the value text itself (a memo)
+  kEscapedBytes,  // the value text decoded as a byte value (bytea)
+};
 
 struct TFieldMapping {
   std::string Name;
@@ -27,6 +36,7 @@ struct TFieldMapping {
   bool IsArray = false;
   bool Nullable = false;
   bool AutoIncrement = false;
+  BlobSource Blob = BlobSource::kLargeObject;
 };
 using TFieldMappings = std::vector<TFieldMapping>;
 
@@ -40,11 +50,15 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
  public:
   // A cursor over a statement's rows: column flags come from the columns'
   // table origins. Raises when the catalogue cannot be read.
-  // With `chunks`, `result` is the first chunk of a server-side cursor and
-  // next reads the following ones.
   static ISQLCursor* ForCommand(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
-                                const std::string& sql,
-                                std::unique_ptr<ChunkedFetch> chunks = nullptr);
+                                const std::string& sql);
+  // A cursor over rows still to come: `description` is the statement's
+  // column description (no rows), from which the columns are described
+  // without any value; then the statement is sent and next reads its rows
+  // as they arrive, `chunkRows` at a time where the client library can.
+  // Raises when the catalogue cannot be read or the statement not sent.
+  static ISQLCursor* ForStream(const Ref<TBWKISQLConnection>& connection, ResultPtr description,
+                               const std::string& sql, std::int32_t chunkRows);
   // A cursor over a catalogue statement's rows: every column nullable, none
   // auto-increment.
   static ISQLCursor* ForMetaData(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
@@ -103,18 +117,29 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   bool TextAsMemo = false;
   bool KeepUnlistedTypes = true;
   std::int16_t DefaultStringLength = 100;
-  std::unique_ptr<ChunkedFetch> Chunks;
+  // The server connection the cursor was made on, as the session counts
+  // them; a large object is read only there.
+  std::uint64_t Generation = 0;
+  std::unique_ptr<RowStream> Stream;
+  // Fields.size(), kept apart for the getters' column check.
+  std::uint32_t ColumnCount = 0;
 
  private:
   TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
                  const std::string& sql);
   ~TBWKISQLCursor() override;
 
-  // Replaces the exhausted chunk by the next one; EOF when there is none.
-  SQLResult NextChunk();
+  // Replaces the exhausted batch of a stream by the next one; EOF when every
+  // row has arrived, SQL_ERROR when the stream failed.
+  SQLResult NextBatch();
 
-  void DescribeColumns(bool useTableOrigins);
+  void DescribeColumns(bool useTableOrigins, bool streamed);
   void DescribeSizes(TFieldMapping& field, int column) const;
+  // Sizes from the column's declaration alone, for rows not yet seen: room
+  // for the widest value the declaration allows, or a BLOB column when it
+  // allows any length.
+  void DescribeStreamedSizes(TFieldMapping& field, int column, const TBWKTypeMapping& type,
+                             int characterBytes) const;
   std::int32_t LongestValue(int column) const;
   std::int32_t LongestBytes(int column) const;
   std::int16_t LargestScale(int column) const;
@@ -122,21 +147,52 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   // The result column of a host column number, or -1 after leaving
   // "Invalid column number N" in the error text.
   int Column(std::uint16_t columnNumber);
-  // Common start of every value getter: checks the column, the current row
-  // and the outputs, and reports a null value. Returns the column, or -1
-  // when the getter must return `status` at once.
-  // `clearBytes` of the value are zeroed once the call is known to be valid.
-  int BeginGet(std::uint16_t columnNumber, void* value, std::int32_t* isBlank, SQLResult& status,
-               std::size_t clearBytes = 0);
+  // Common start of every value getter, inline as the hot path of a bulk
+  // read: checks the column and the current row with one unsigned compare
+  // each, and reads the value text with its length (the null flag is asked
+  // only for an empty text, the only text a null has). False when the getter
+  // must return `status` at once: a null value (SQL_SUCCESS, IsBlank set) or
+  // a bad call (SQL_ERROR with the reason). `clearBytes` of the value are
+  // zeroed once the call is known to be valid, null or not.
+  bool Cell(std::uint16_t columnNumber, void* value, std::int32_t* isBlank, std::string_view& text,
+            SQLResult& status, std::size_t clearBytes = 0) {
+    const unsigned column = columnNumber - 1u;
+    if (column >= ColumnCount ||
+        static_cast<std::uint32_t>(CurrentRow) >= static_cast<std::uint32_t>(RowCount) || !value ||
+        !isBlank) {
+      status = RejectCell(columnNumber, value, isBlank);
+      return false;
+    }
+    if (clearBytes) std::memset(value, 0, clearBytes);
+    PGresult* res = ResultHandle.get();
+    const char* t = Libpq.PQgetvalue(res, CurrentRow, static_cast<int>(column));
+    if (*t == '\0' && Libpq.PQgetisnull(res, CurrentRow, static_cast<int>(column))) {
+      *isBlank = 1;
+      status = SQL_SUCCESS;
+      return false;
+    }
+    *isBlank = 0;
+    text = {t,
+            static_cast<std::size_t>(Libpq.PQgetlength(res, CurrentRow, static_cast<int>(column)))};
+    return true;
+  }
+  // The reason a getter call is refused, in the error text; SQL_ERROR.
+  [[gnu::cold, gnu::noinline]] SQLResult RejectCell(std::uint16_t columnNumber, void* value,
+                                                    std::int32_t* isBlank);
+  // Common start of the BLOB getters: the result column, or -1 when the
+  // getter must return `status` at once.
+  int BeginGet(std::uint16_t columnNumber, void* value, std::int32_t* isBlank, SQLResult& status);
   const char* Value(int column) const;
   int ValueLength(int column) const;
   // A date or time getter's refusal of `text`: the error text names the
   // value and the reason, and the result is 4 (invalid format).
-  SQLResult RefuseDateTime(const char* text, DateTimeTarget target, DateTimeFault fault);
+  SQLResult RefuseDateTime(std::string_view text, DateTimeTarget target, DateTimeFault fault);
 
   // Reads a large object's size, or all of it into `buffer` (at most
   // `capacity` bytes), inside a transaction of its own when the host has none.
   SQLResult ReadLargeObject(int column, std::uint32_t* size, void* buffer, std::uint32_t capacity);
+  // The same for a BLOB column whose bytes are in the value itself.
+  SQLResult ReadInlineBlob(int column, std::uint32_t* size, void* buffer, std::uint32_t capacity);
 };
 
 }  // namespace bwk

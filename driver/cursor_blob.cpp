@@ -7,6 +7,7 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
+#include "convert/bytea_text.h"
 #include "convert/integer_text.h"
 #include "driver/cursor.h"
 #include "driver/interface_guard.h"
@@ -41,6 +42,12 @@ SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void*
   ServerSession& session = Connection->Session();
   PGconn* conn = session.Handle();
   Oid oid = TextToOid(Value(column));
+  // An oid means nothing on another server connection, even one that the
+  // client library happens to give the same address.
+  if (!session.IsCurrent(Generation)) {
+    ErrorText = MessageText(kMsgStaleConnection);
+    return SQL_ERROR;
+  }
   // A transaction of our own only when the server has none open: a host may
   // also begin one with a statement, and our "end" would commit its work.
   OwnTransaction transaction(session);
@@ -80,12 +87,27 @@ SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void*
   return transaction.Commit(ErrorText) ? SQL_SUCCESS : SQL_ERROR;
 }
 
+SQLResult TBWKISQLCursor::ReadInlineBlob(int column, std::uint32_t* size, void* buffer,
+                                         std::uint32_t capacity) {
+  std::string_view text(Value(column), static_cast<std::size_t>(ValueLength(column)));
+  std::vector<std::uint8_t> decoded;
+  std::string_view bytes = text;
+  if (Fields[column].Blob == BlobSource::kEscapedBytes) {
+    decoded = UnescapeBytea(text, '\\');
+    bytes = std::string_view(reinterpret_cast<const char*>(decoded.data()), decoded.size());
+  }
+  if (size) *size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), UINT32_MAX));
+  if (buffer) bytes.copy(static_cast<char*>(buffer), std::min<std::size_t>(bytes.size(), capacity));
+  return SQL_SUCCESS;
+}
+
 SQLResult TBWKISQLCursor::getBlobSize(std::uint16_t ColumnNumber, std::uint32_t* Length,
                                       std::int32_t* IsBlank) {
   return Guarded(ErrorText, [&] {
     SQLResult status;
     int c = BeginGet(ColumnNumber, Length, IsBlank, status);
     if (c < 0) return status;
+    if (Fields[c].Blob != BlobSource::kLargeObject) return ReadInlineBlob(c, Length, nullptr, 0);
     return ReadLargeObject(c, Length, nullptr, 0);
   });
 }
@@ -96,6 +118,9 @@ SQLResult TBWKISQLCursor::getBlob(std::uint16_t ColumnNumber, void* Value_, std:
     SQLResult status;
     int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
     if (c < 0) return status;
+    if (Fields[c].Blob != BlobSource::kLargeObject) {
+      return ReadInlineBlob(c, nullptr, Value_, Length);
+    }
     return ReadLargeObject(c, nullptr, Value_, Length);
   });
 }

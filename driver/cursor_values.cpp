@@ -1,6 +1,8 @@
 // The value getters of the cursor: each checks the column and the current
 // row, reports a null value, and converts the server's text into what the
-// host asked for.
+// host asked for. The common forms go through the one-pass readers of
+// fast_text; any other text through the general conversions, which raise
+// (caught here) or report what they cannot read.
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #include "convert/bytea_text.h"
 #include "convert/datetime_error.h"
 #include "convert/datetime_text.h"
+#include "convert/fast_text.h"
 #include "convert/float_text.h"
 #include "convert/integer_text.h"
 #include "driver/cursor.h"
@@ -21,29 +24,23 @@ namespace {
 constexpr std::size_t kTimeOrDateWidth = 8;
 }  // namespace
 
-int TBWKISQLCursor::BeginGet(std::uint16_t columnNumber, void* value, std::int32_t* isBlank,
-                             SQLResult& status, std::size_t clearBytes) {
-  status = SQL_ERROR;
-  int c = Column(columnNumber);
-  if (c < 0) return -1;
-  if (!value || !isBlank) {
-    ErrorText = "No buffer for the value or for its null flag.";
-    return -1;
-  }
-  if (CurrentRow < 0 || CurrentRow >= RowCount) {
-    ErrorText = "No current row.";
-    return -1;
-  }
-  *isBlank = Libpq.PQgetisnull(ResultHandle.get(), CurrentRow, c);
-  if (clearBytes) std::memset(value, 0, clearBytes);
-  if (*isBlank) {
-    status = SQL_SUCCESS;
-    return -1;
-  }
-  return c;
+SQLResult TBWKISQLCursor::RejectCell(std::uint16_t columnNumber, void* value,
+                                     std::int32_t* isBlank) {
+  return Guarded(ErrorText, [&] {
+    if (Column(columnNumber) < 0) return SQL_ERROR;
+    ErrorText = value && isBlank ? "No current row." : "No buffer for the value or for its null flag.";
+    return SQL_ERROR;
+  });
 }
 
-SQLResult TBWKISQLCursor::RefuseDateTime(const char* text, DateTimeTarget target,
+int TBWKISQLCursor::BeginGet(std::uint16_t columnNumber, void* value, std::int32_t* isBlank,
+                             SQLResult& status) {
+  std::string_view text;
+  if (!Cell(columnNumber, value, isBlank, text, status)) return -1;
+  return columnNumber - 1;
+}
+
+SQLResult TBWKISQLCursor::RefuseDateTime(std::string_view text, DateTimeTarget target,
                                          DateTimeFault fault) {
   ErrorText = DateTimeFaultText(text, target, fault);
   return DBXERR_INVALIDFORMAT;
@@ -59,111 +56,121 @@ int TBWKISQLCursor::ValueLength(int column) const {
 
 SQLResult TBWKISQLCursor::getString(std::uint16_t ColumnNumber, void* Value_,
                                     std::int32_t* IsBlank) {
-  return Guarded(ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
-    if (c < 0) return status;
-    // Never more than the described length, which no value of this result
-    // exceeds for a string column.
-    std::size_t n =
-        std::min<std::size_t>(ValueLength(c), static_cast<std::size_t>(Fields[c].Length));
-    char* out = static_cast<char*>(Value_);
-    std::memcpy(out, Value(c), n);
-    out[n] = '\0';
-    return SQL_SUCCESS;
-  });
+  SQLResult status;
+  std::string_view text;
+  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  // Never more than the described length, which no value of a whole result
+  // exceeds, nor any a streamed column's declaration allows.
+  std::size_t n =
+      std::min<std::size_t>(text.size(), static_cast<std::size_t>(Fields[ColumnNumber - 1].Length));
+  char* out = static_cast<char*>(Value_);
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+  return SQL_SUCCESS;
 }
 
 SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value_,
                                    std::int32_t* IsBlank) {
+  SQLResult status;
+  std::string_view text;
+  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
   return Guarded(ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
-    if (c < 0) return status;
-    if (Fields[c].LogicalType == fldBOOL) {
-      *static_cast<std::uint8_t*>(Value_) = TextToBoolean(Value(c)) ? 1 : 0;
+    if (Fields[ColumnNumber - 1].LogicalType == fldBOOL) {
+      *static_cast<std::uint8_t*>(Value_) = TextToBoolean(text) ? 1 : 0;
     } else {
-      auto v = static_cast<std::int16_t>(TextToInteger(Value(c)));
-      std::memcpy(Value_, &v, sizeof v);
+      std::int32_t v;
+      if (!TryTextToInt32(text, v)) v = TextToInteger(text);
+      auto low = static_cast<std::int16_t>(v);
+      std::memcpy(Value_, &low, sizeof low);
     }
     return SQL_SUCCESS;
   });
 }
 
 SQLResult TBWKISQLCursor::getLong(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
-  return Guarded(ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
-    if (c < 0) return status;
-    std::int32_t v = TextToInteger(Value(c));
-    std::memcpy(Value_, &v, sizeof v);
-    return SQL_SUCCESS;
-  });
+  SQLResult status;
+  std::string_view text;
+  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  std::int32_t v;
+  if (!TryTextToInt32(text, v)) {
+    SQLResult r = Guarded(ErrorText, [&] {
+      v = TextToInteger(text);
+      return SQL_SUCCESS;
+    });
+    if (r != SQL_SUCCESS) return r;
+  }
+  std::memcpy(Value_, &v, sizeof v);
+  return SQL_SUCCESS;
 }
 
 SQLResult TBWKISQLCursor::getDouble(std::uint16_t ColumnNumber, void* Value_,
                                     std::int32_t* IsBlank) {
+  SQLResult status;
+  std::string_view text;
+  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
   return Guarded(ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
-    if (c < 0) return status;
-    double v =
-        Fields[c].SubType == fldstMONEY ? MoneyTextToDouble(Value(c)) : TextToDouble(Value(c));
+    double v = Fields[ColumnNumber - 1].SubType == fldstMONEY ? MoneyTextToDouble(text)
+                                                              : TextToDouble(text);
     std::memcpy(Value_, &v, sizeof v);
     return SQL_SUCCESS;
   });
 }
 
 SQLResult TBWKISQLCursor::getBcd(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
-  return Guarded(ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
-    if (c < 0) return status;
-    TBcd v = TextToBcd(Value(c));
-    std::memcpy(Value_, &v, sizeof v);
-    return SQL_SUCCESS;
-  });
+  SQLResult status;
+  std::string_view text;
+  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  TBcd v;
+  if (!TryTextToBcd(text, v)) {
+    SQLResult r = Guarded(ErrorText, [&] {
+      v = TextToBcd(text);
+      return SQL_SUCCESS;
+    });
+    if (r != SQL_SUCCESS) return r;
+  }
+  std::memcpy(Value_, &v, sizeof v);
+  return SQL_SUCCESS;
 }
 
 SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value_,
                                        std::int32_t* IsBlank) {
-  return Guarded(ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
-    if (c < 0) return status;
-    TSQLTimeStamp v;
-    DateTimeFault fault = TextToTimeStamp(Value(c), v);
-    if (fault != DateTimeFault::kNone) {
-      return RefuseDateTime(Value(c), DateTimeTarget::kTimeStamp, fault);
-    }
-    std::memcpy(Value_, &v, sizeof v);
-    return SQL_SUCCESS;
-  });
+  SQLResult status;
+  std::string_view text;
+  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  TSQLTimeStamp v;
+  if (!TryTextToTimeStamp(text, v)) {
+    SQLResult r = Guarded(ErrorText, [&] {
+      DateTimeFault fault = TextToTimeStamp(text, v);
+      if (fault != DateTimeFault::kNone) return RefuseDateTime(text, DateTimeTarget::kTimeStamp, fault);
+      return SQL_SUCCESS;
+    });
+    if (r != SQL_SUCCESS) return r;
+  }
+  std::memcpy(Value_, &v, sizeof v);
+  return SQL_SUCCESS;
 }
 
 SQLResult TBWKISQLCursor::getTime(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
+  SQLResult status;
+  std::string_view text;
+  if (!Cell(ColumnNumber, Value_, IsBlank, text, status, kTimeOrDateWidth)) return status;
   return Guarded(ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Value_, IsBlank, status, kTimeOrDateWidth);
-    if (c < 0) return status;
     std::int32_t ms;
-    DateTimeFault fault = TextToTimeOfDay(Value(c), ms);
-    if (fault != DateTimeFault::kNone)
-      return RefuseDateTime(Value(c), DateTimeTarget::kTime, fault);
+    DateTimeFault fault = TextToTimeOfDay(text, ms);
+    if (fault != DateTimeFault::kNone) return RefuseDateTime(text, DateTimeTarget::kTime, fault);
     std::memcpy(Value_, &ms, sizeof ms);
     return SQL_SUCCESS;
   });
 }
 
 SQLResult TBWKISQLCursor::getDate(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
+  SQLResult status;
+  std::string_view text;
+  if (!Cell(ColumnNumber, Value_, IsBlank, text, status, kTimeOrDateWidth)) return status;
   return Guarded(ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Value_, IsBlank, status, kTimeOrDateWidth);
-    if (c < 0) return status;
     std::int32_t day;
-    DateTimeFault fault = TextToDayNumber(Value(c), day);
-    if (fault != DateTimeFault::kNone)
-      return RefuseDateTime(Value(c), DateTimeTarget::kDate, fault);
+    DateTimeFault fault = TextToDayNumber(text, day);
+    if (fault != DateTimeFault::kNone) return RefuseDateTime(text, DateTimeTarget::kDate, fault);
     std::memcpy(Value_, &day, sizeof day);
     return SQL_SUCCESS;
   });
@@ -171,13 +178,13 @@ SQLResult TBWKISQLCursor::getDate(std::uint16_t ColumnNumber, void* Value_, std:
 
 SQLResult TBWKISQLCursor::getBytes(std::uint16_t ColumnNumber, void* Value_,
                                    std::int32_t* IsBlank) {
+  SQLResult status;
+  std::string_view text;
+  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
   return Guarded(ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
-    if (c < 0) return status;
-    std::vector<std::uint8_t> bytes =
-        UnescapeBytea(std::string_view(Value(c), ValueLength(c)), '\\');
-    std::size_t n = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(Fields[c].Length));
+    std::vector<std::uint8_t> bytes = UnescapeBytea(text, '\\');
+    std::size_t n = std::min<std::size_t>(
+        bytes.size(), static_cast<std::size_t>(Fields[ColumnNumber - 1].Length));
     if (n) std::memcpy(Value_, bytes.data(), n);
     return SQL_SUCCESS;
   });

@@ -13,7 +13,16 @@ namespace bwk {
 // keeps the historical signature and is never called.
 using PQnotifyFreeFn = void (*)(PGnotify*);
 
+// Entry points of client libraries newer than the headers the driver is built
+// with, typed as those libraries declare them.
+using PQsetChunkedRowsModeFn = int (*)(PGconn* conn, int chunkSize);  // 17 and later
+
+// The status of a result that holds one chunk of rows in chunked-rows mode
+// (17 and later), after PGRES_PIPELINE_ABORTED.
+inline constexpr int kPgresTuplesChunk = PGRES_PIPELINE_ABORTED + 1;
+
 #define BWK_LIBPQ_SLOT(name) decltype(&::name) name = nullptr;
+#define BWK_LIBPQ_TYPED_SLOT(name, type) type name = nullptr;
 
 // X-macro lists. BWK_LIBPQ_HISTORIC are the 70 historical names in their
 // resolution order (PQnotifyFree handled apart); BWK_LIBPQ_MODERN are newer
@@ -39,11 +48,17 @@ using PQnotifyFreeFn = void (*)(PGnotify*);
 #define BWK_LIBPQ_MODERN(X)                                                             \
   X(PQserverVersion) X(PQlibVersion) X(PQftable) X(PQftablecol) X(PQescapeStringConn)  \
   X(PQparameterStatus) X(PQconnectdbParams) X(PQfreemem) X(PQsetSingleRowMode)         \
-  X(PQtransactionStatus) X(PQsetNoticeProcessor) X(PQexecParams)
+  X(PQtransactionStatus) X(PQsetNoticeProcessor) X(PQgetCancel) X(PQfreeCancel)        \
+  X(PQcancel) X(PQprepare) X(PQdescribePrepared) X(PQsendQueryParams) X(PQcopyResult)   \
+  X(PQsetvalue) X(PQexecParams)
+
+// Entry points that only some client libraries have, as (name, type). The
+// driver calls them only after testing the slot: a library without them loads.
+#define BWK_LIBPQ_OPTIONAL(X) X(PQsetChunkedRowsMode, PQsetChunkedRowsModeFn)
 
 // The entry points the driver calls. A library that lacks any of them is not
 // loaded, so after a successful load these slots are never null; every other
-// slot may be null and must be tested before a call.
+// slot may be null and must be tested before a call (the optional ones above).
 #define BWK_LIBPQ_CALLED(X)                                                             \
   X(PQconnectdb) X(PQconnectdbParams) X(PQstatus) X(PQerrorMessage) X(PQfinish)        \
   X(PQexec) X(PQresultStatus) X(PQresultErrorMessage) X(PQntuples) X(PQnfields)        \
@@ -51,7 +66,9 @@ using PQnotifyFreeFn = void (*)(PGnotify*);
   X(PQgetlength) X(PQcmdTuples) X(PQcmdStatus) X(PQclear) X(lo_open) X(lo_lseek)       \
   X(lo_tell) X(lo_read) X(lo_close) X(PQserverVersion) X(PQftable) X(PQftablecol)      \
   X(PQescapeStringConn) X(PQparameterStatus) X(PQfreemem) X(PQtransactionStatus)     \
-  X(PQsetNoticeProcessor) X(PQexecParams)
+  X(PQsetNoticeProcessor) X(PQprepare) X(PQdescribePrepared) X(PQsendQueryParams)      \
+  X(PQgetResult) X(PQsetSingleRowMode) X(PQgetCancel) X(PQcancel) X(PQfreeCancel)      \
+  X(PQcopyResult) X(PQsetvalue) X(PQexecParams)
 // clang-format on
 
 struct LibpqEntries {
@@ -59,9 +76,11 @@ struct LibpqEntries {
   PQnotifyFreeFn PQnotifyFree = nullptr;
   BWK_LIBPQ_HISTORIC_AFTER_NOTIFYFREE(BWK_LIBPQ_SLOT)
   BWK_LIBPQ_MODERN(BWK_LIBPQ_SLOT)
+  BWK_LIBPQ_OPTIONAL(BWK_LIBPQ_TYPED_SLOT)
 };
 
 #undef BWK_LIBPQ_SLOT
+#undef BWK_LIBPQ_TYPED_SLOT
 
 // The table itself. All slots are null while the library is not loaded.
 extern LibpqEntries Libpq;

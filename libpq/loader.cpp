@@ -90,6 +90,9 @@ LibpqEntries ResolveEntries(platform::LibraryHandle library) {
   Resolve(library, "PQnotifyFree", entries.PQnotifyFree);
   BWK_LIBPQ_HISTORIC_AFTER_NOTIFYFREE(BWK_RESOLVE)
   BWK_LIBPQ_MODERN(BWK_RESOLVE)
+#define BWK_RESOLVE_TYPED(name, type) Resolve(library, #name, entries.name);
+  BWK_LIBPQ_OPTIONAL(BWK_RESOLVE_TYPED)
+#undef BWK_RESOLVE_TYPED
 #undef BWK_RESOLVE
   return entries;
 }

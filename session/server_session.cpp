@@ -1,6 +1,7 @@
 #include "session/server_session.h"
 
 #include "session/connect_server.h"
+#include "session/row_stream.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -21,14 +22,26 @@ bool ServerSession::Open(const ServerAddress& address, std::string_view user,
 }
 
 void ServerSession::Close() {
+  if (RowStream* stream = stream_) {
+    stream_ = nullptr;
+    stream->Cut();
+  }
   if (conn_) Libpq.PQfinish(conn_);
   conn_ = nullptr;
   databaseName_.clear();
   schema_.Clear();
 }
 
-bool ServerSession::NeedsOwnTransaction() const {
-  return conn_ && Libpq.PQtransactionStatus(conn_) == PQTRANS_IDLE;
+void ServerSession::SettleStream() noexcept {
+  if (RowStream* stream = stream_) {
+    stream_ = nullptr;
+    stream->Settle();
+  }
+}
+
+bool ServerSession::NeedsOwnTransaction() {
+  PGconn* conn = Handle();
+  return conn && Libpq.PQtransactionStatus(conn) == PQTRANS_IDLE;
 }
 
 OwnTransaction::~OwnTransaction() {

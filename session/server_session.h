@@ -15,6 +15,8 @@
 
 namespace bwk {
 
+class RowStream;
+
 class ServerSession {
  public:
   ServerSession() = default;
@@ -32,9 +34,26 @@ class ServerSession {
   void Close();
 
   bool IsOpen() const { return conn_ != nullptr; }
-  // The client library's connection, or null when none is open. Borrowed:
-  // never kept beyond the call that asked for it.
-  PGconn* Handle() const { return conn_; }
+  // The client library's connection, or null when none is open, ready for a
+  // statement: a row stream that held it has been settled first. Borrowed:
+  // never kept beyond the call that asked for it. Everything the driver
+  // sends goes through here.
+  PGconn* Handle() {
+    SettleStream();
+    return conn_;
+  }
+
+  // Reads the rest of the open row stream, if any, into the memory of the
+  // stream (its cursor stays complete), so that the connection can run
+  // something else.
+  void SettleStream() noexcept;
+
+  // The row stream that holds the connection until its last row arrives;
+  // only one at a time. DropStream forgets `stream` if it is the holder.
+  void HoldStream(RowStream* stream) { stream_ = stream; }
+  void DropStream(const RowStream* stream) {
+    if (stream_ == stream) stream_ = nullptr;
+  }
 
   // Counts the server connections this session has opened. An object whose
   // work began on one server connection keeps the count of that moment; when
@@ -50,10 +69,11 @@ class ServerSession {
   // transaction, whether the host began one with beginTransaction or with a
   // statement of its own: only then does the driver wrap its own
   // multi-statement work in a transaction of its own.
-  bool NeedsOwnTransaction() const;
+  bool NeedsOwnTransaction();
 
  private:
   PGconn* conn_ = nullptr;
+  RowStream* stream_ = nullptr;
   std::uint64_t generation_ = 0;
   std::string databaseName_;
   SchemaCache schema_;

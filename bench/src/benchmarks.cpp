@@ -1,6 +1,7 @@
 #include "bench/src/benchmarks.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <exception>
@@ -15,10 +16,19 @@
 namespace bwk::bench {
 namespace {
 
+// The process's user and system CPU time so far, in milliseconds.
+void ProcessTimes(double& userMs, double& systemMs) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  userMs = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
+  systemMs = usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+}
+
 // One repetition: a fresh connection, warmed untimed, then one timed run of
 // the workload. A run that reads a wrong number of rows or names is an
 // error, not a figure. The CPU time of the connection's server backend
-// during the run goes into the counter server_cpu_ms.
+// during the run goes into the counter server_cpu_ms, the client process's
+// user and system time into client_user_ms and client_system_ms.
 void TimeWorkload(benchmark::State& state, Mode mode, Workload workload) {
   try {
     const long rows = CurrentSettings().rows;
@@ -26,6 +36,8 @@ void TimeWorkload(benchmark::State& state, Mode mode, Workload workload) {
     Warm(*client);
     const int backend = client->BackendPid();
     const std::int64_t serverBefore = ProcessCpuNanoseconds(backend);
+    double userBefore = 0, systemBefore = 0;
+    ProcessTimes(userBefore, systemBefore);
     for (auto _ : state) {
       Digest digest;
       RunWorkload(workload, *client, rows, digest);
@@ -38,6 +50,10 @@ void TimeWorkload(benchmark::State& state, Mode mode, Workload workload) {
       }
     }
     const std::int64_t serverAfter = ProcessCpuNanoseconds(backend);
+    double userAfter = 0, systemAfter = 0;
+    ProcessTimes(userAfter, systemAfter);
+    state.counters["client_user_ms"] = userAfter - userBefore;
+    state.counters["client_system_ms"] = systemAfter - systemBefore;
     if (serverBefore >= 0 && serverAfter >= serverBefore) {
       state.counters["server_cpu_ms"] = static_cast<double>(serverAfter - serverBefore) / 1e6;
     }
@@ -53,20 +69,22 @@ double Fastest(const std::vector<double>& runs) {
   return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
 }
 
+void Register(Workload workload, Mode mode) {
+  const std::string name = std::string(WorkloadName(workload)) + "/" + std::string(ModeName(mode));
+  benchmark::RegisterBenchmark(name.c_str(), TimeWorkload, mode, workload)
+      ->Iterations(1)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond)
+      ->ComputeStatistics("min", Fastest);
+}
+
 }  // namespace
 
 void RegisterBenchmarks() {
   for (Workload workload : kWorkloads) {
-    for (Mode mode : kModes) {
-      const std::string name =
-          std::string(WorkloadName(workload)) + "/" + std::string(ModeName(mode));
-      benchmark::RegisterBenchmark(name.c_str(), TimeWorkload, mode, workload)
-          ->Iterations(1)
-          ->UseRealTime()
-          ->Unit(benchmark::kMillisecond)
-          ->ComputeStatistics("min", Fastest);
-    }
+    for (Mode mode : kModes) Register(workload, mode);
   }
+  for (Mode mode : kStreamModes) Register(Workload::kBulk, mode);
 }
 
 }  // namespace bwk::bench

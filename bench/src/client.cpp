@@ -1,6 +1,8 @@
 #include "bench/src/client.h"
 
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace bwk::bench {
 
@@ -12,15 +14,29 @@ std::string_view ModeName(Mode mode) {
       return "driver";
     case Mode::kOdbc:
       return "odbc";
+    case Mode::kLibpqSingleRow:
+      return "libpq-single";
+    case Mode::kLibpqChunked:
+      return "libpq-chunked";
+    case Mode::kDriverStream:
+      return "driver-stream";
   }
   return "?";
+}
+
+int ChunkRows() {
+  const char* text = std::getenv("BWK_BENCH_CHUNK_ROWS");
+  return text && *text ? std::stoi(text) : 1000;
 }
 
 Mode ModeNamed(std::string_view name) {
   for (Mode mode : kModes) {
     if (ModeName(mode) == name) return mode;
   }
-  throw std::runtime_error("unknown mode '" + std::string(name) + "' (libpq, driver or odbc)");
+  for (Mode mode : kStreamModes) {
+    if (ModeName(mode) == name) return mode;
+  }
+  throw std::runtime_error("unknown mode '" + std::string(name) + "'");
 }
 
 std::unique_ptr<Client> Connect(Mode mode) {
@@ -31,6 +47,12 @@ std::unique_ptr<Client> Connect(Mode mode) {
       return ConnectDriver();
     case Mode::kOdbc:
       return ConnectOdbc();
+    case Mode::kLibpqSingleRow:
+      return ConnectLibpq(LibpqRead::kSingleRow);
+    case Mode::kLibpqChunked:
+      return ConnectLibpq(LibpqRead::kChunked);
+    case Mode::kDriverStream:
+      return ConnectDriver(ChunkRows());
   }
   throw std::logic_error("unknown mode");
 }

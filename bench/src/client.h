@@ -34,10 +34,17 @@ class Client {
   virtual int BackendPid() = 0;
 };
 
-enum class Mode { kLibpq, kDriver, kOdbc };
+enum class Mode { kLibpq, kDriver, kOdbc, kLibpqSingleRow, kLibpqChunked, kDriverStream };
+// The clients of every workload.
 inline constexpr Mode kModes[] = {Mode::kLibpq, Mode::kDriver, Mode::kOdbc};
+// Rows as they arrive, for the bulk read only: libpq's single-row and
+// chunked-rows modes (the latter needs client library 17 or later) and the
+// driver's streaming cursor (command option 64).
+inline constexpr Mode kStreamModes[] = {Mode::kLibpqSingleRow, Mode::kLibpqChunked,
+                                        Mode::kDriverStream};
 
-// "libpq", "driver" or "odbc".
+// "libpq", "driver", "odbc", "libpq-single", "libpq-chunked" or
+// "driver-stream".
 std::string_view ModeName(Mode mode);
 // The mode of a name; throws std::runtime_error for an unknown one.
 Mode ModeNamed(std::string_view name);
@@ -45,8 +52,14 @@ Mode ModeNamed(std::string_view name);
 // A connected client of the mode, with the settings of this process.
 std::unique_ptr<Client> Connect(Mode mode);
 
-std::unique_ptr<Client> ConnectLibpq();
-std::unique_ptr<Client> ConnectDriver();
+// Rows a chunk in the chunked modes and the driver's streaming cursor:
+// BWK_BENCH_CHUNK_ROWS, else 1000.
+int ChunkRows();
+
+enum class LibpqRead { kWhole, kSingleRow, kChunked };
+std::unique_ptr<Client> ConnectLibpq(LibpqRead read = LibpqRead::kWhole);
+// With `chunkRows` > 0, ReadRows streams (command option 64).
+std::unique_ptr<Client> ConnectDriver(int chunkRows = 0);
 std::unique_ptr<Client> ConnectOdbc();
 
 }  // namespace bwk::bench

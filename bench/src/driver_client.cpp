@@ -67,9 +67,12 @@ GetSQLDriverFunc LoadEntry(const std::string& path) {
   return reinterpret_cast<GetSQLDriverFunc>(entry);
 }
 
+// Command option 64: rows per chunk of a streamed read.
+constexpr std::int32_t kFetchChunkRows = 64;
+
 class DriverClient final : public Client {
  public:
-  DriverClient() {
+  explicit DriverClient(int chunkRows) {
     const Settings& s = CurrentSettings();
     static const GetSQLDriverFunc entry = LoadEntry(s.driverPath);
     if (entry("libpq.so.5", "", driver_.Out()) != SQL_SUCCESS) {
@@ -81,6 +84,9 @@ class DriverClient final : public Client {
     Check(connection_->connect(s.ServerName().c_str(), s.user.c_str(), ""), connection_.get(),
           "connect");
     Check(connection_->getSQLCommand(command_.Out()), connection_.get(), "getSQLCommand");
+    Check(connection_->getSQLCommand(reader_.Out()), connection_.get(), "getSQLCommand");
+    Check(reader_->SetOption(kFetchChunkRows, chunkRows), reader_.get(), "SetOption");
+    streaming_ = chunkRows > 0;
     Check(connection_->getSQLMetaData(metadata_.Out()), connection_.get(), "getSQLMetaData");
   }
   ~DriverClient() override {
@@ -89,8 +95,8 @@ class DriverClient final : public Client {
 
   void ReadRows(const char* sql, Digest& digest) override {
     Owned<ISQLCursor> cursor;
-    Check(command_->executeImmediate(sql, cursor.Out()), command_.get(), "executeImmediate");
-    ReadCursor(cursor.get(), digest);
+    Check(reader_->executeImmediate(sql, cursor.Out()), reader_.get(), "executeImmediate");
+    ReadCursor(cursor.get(), streaming_, digest);
   }
 
   // As a query component re-runs its query: the same text prepared again
@@ -101,12 +107,12 @@ class DriverClient final : public Client {
     Check(command_->setParameter(1, 0, paramIN, fldINT32, 0, 0, 0, sizeof key, &key, 0),
           command_.get(), "setParameter");
     Check(command_->execute(cursor.Out()), command_.get(), "execute");
-    ReadCursor(cursor.get(), digest);
+    ReadCursor(cursor.get(), false, digest);
   }
 
-  void ReadCursor(ISQLCursor* cursor, Digest& digest) {
+  void ReadCursor(ISQLCursor* cursor, bool streaming, Digest& digest) {
     if (!cursor) throw std::runtime_error("driver: no cursor");
-    DescribeRow(cursor);
+    DescribeRow(cursor, streaming);
     Row row;
     TBcd big;
     std::int32_t blank = 0;
@@ -122,13 +128,29 @@ class DriverClient final : public Client {
       failed |= c->getDouble(5, &row.score, &blank);
       failed |= c->getTimeStamp(6, &row.created, &blank);
       failed |= c->getString(7, row.name, &blank);
-      failed |= c->getString(8, row.note, &noteBlank);
+      if (streaming) {
+        failed |= ReadMemo(c, 8, row.note, kNoteCapacity, noteBlank);
+      } else {
+        failed |= c->getString(8, row.note, &noteBlank);
+      }
       Check(failed, c, "a getter");
       row.noteIsNull = noteBlank != 0;
       row.big = BcdToInt64(big);
       digest.Add(row);
     }
     if (rc != DBXERR_EOF) Check(rc, c, "next");
+  }
+
+  // A streamed text column is a memo BLOB: its size, then its bytes.
+  static SQLResult ReadMemo(ISQLCursor* c, std::uint16_t column, char* out, std::size_t capacity,
+                            std::int32_t& blank) {
+    std::uint32_t size = 0;
+    SQLResult rc = c->getBlobSize(column, &size, &blank);
+    if (rc != SQL_SUCCESS || blank) return rc;
+    if (size >= capacity) throw std::runtime_error("driver: a note longer than the row's buffer");
+    rc = c->getBlob(column, out, &blank, size);
+    out[size] = '\0';
+    return rc;
   }
 
   void ListTables(const char* pattern, Digest& digest) override {
@@ -157,21 +179,23 @@ class DriverClient final : public Client {
  private:
   // What a host learns before reading: the column types, and that the
   // string columns fit the row's buffers.
-  static void DescribeRow(ISQLCursor* cursor) {
+  static void DescribeRow(ISQLCursor* cursor, bool streaming) {
     std::uint16_t count = 0;
     Check(cursor->getColumnCount(&count), cursor, "getColumnCount");
     if (count != kColumnCount) throw std::runtime_error("driver: not the bench table");
     for (std::uint16_t c = 1; c <= count; ++c) {
       std::uint16_t type = 0, subtype = 0;
       Check(cursor->getColumnType(c, &type, &subtype), cursor, "getColumnType");
-      if (type != kRowTypes[c - 1]) {
+      // A streamed text column is a memo BLOB.
+      std::uint16_t expected = streaming && c == 8 ? fldBLOB : kRowTypes[c - 1];
+      if (type != expected) {
         throw std::runtime_error("driver: column " + std::to_string(c) + " has logical type " +
                                  std::to_string(type));
       }
     }
     std::uint32_t name = 0, note = 0;
     Check(cursor->getColumnLength(7, &name), cursor, "getColumnLength");
-    Check(cursor->getColumnLength(8, &note), cursor, "getColumnLength");
+    if (!streaming) Check(cursor->getColumnLength(8, &note), cursor, "getColumnLength");
     if (name >= kNameCapacity || note >= kNoteCapacity) {
       throw std::runtime_error("driver: string columns wider than the row's buffers");
     }
@@ -236,13 +260,15 @@ class DriverClient final : public Client {
   Owned<ISQLDriver> driver_;
   Owned<ISQLConnection> connection_;
   Owned<ISQLCommand> command_;
+  Owned<ISQLCommand> reader_;  // the bulk read's, with its chunk option
+  bool streaming_ = false;
   Owned<ISQLMetaData> metadata_;
 };
 
 }  // namespace
 
-std::unique_ptr<Client> ConnectDriver() {
-  return std::make_unique<DriverClient>();
+std::unique_ptr<Client> ConnectDriver(int chunkRows) {
+  return std::make_unique<DriverClient>(chunkRows);
 }
 
 }  // namespace bwk::bench

@@ -1,5 +1,6 @@
 // Raw libpq: PQexec, then PQgetvalue and the cheapest correct conversion of
 // each value text.
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <memory>
@@ -23,39 +24,64 @@ constexpr Oid kOidOid = 26;
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
+// Chunked-rows mode is in client libraries 17 and later, newer than the
+// headers the bench is built with: looked up in the library loaded.
+using SetChunkedRowsMode = int (*)(PGconn*, int);
+constexpr int kTuplesChunk = PGRES_PIPELINE_ABORTED + 1;
+
 class LibpqClient final : public Client {
  public:
-  LibpqClient() : conn_(PQconnectdb(CurrentSettings().LibpqConnInfo().c_str())) {
+  explicit LibpqClient(LibpqRead read)
+      : read_(read), conn_(PQconnectdb(CurrentSettings().LibpqConnInfo().c_str())) {
     if (PQstatus(conn_) != CONNECTION_OK) {
       std::string message = PQerrorMessage(conn_);
       PQfinish(conn_);
       throw std::runtime_error("libpq: connect: " + message);
     }
+    if (read_ == LibpqRead::kChunked) {
+      setChunked_ =
+          reinterpret_cast<SetChunkedRowsMode>(dlsym(RTLD_DEFAULT, "PQsetChunkedRowsMode"));
+      if (!setChunked_) {
+        PQfinish(conn_);
+        throw std::runtime_error("libpq: this client library has no chunked-rows mode");
+      }
+    }
   }
   ~LibpqClient() override { PQfinish(conn_); }
 
-  void ReadRows(const char* sql, Digest& digest) override { ReadResult(Rows(sql).get(), digest); }
+  void ReadRows(const char* sql, Digest& digest) override {
+    if (read_ == LibpqRead::kWhole) {
+      Result result = Rows(sql);
+      ParseRows(result.get(), digest);
+      return;
+    }
+    if (!PQsendQuery(conn_, sql))
+      throw std::runtime_error(std::string("libpq: ") + PQerrorMessage(conn_));
+    int set =
+        read_ == LibpqRead::kChunked ? setChunked_(conn_, ChunkRows()) : PQsetSingleRowMode(conn_);
+    if (set != 1) throw std::runtime_error("libpq: the streaming mode was refused");
+    std::string error;
+    while (PGresult* r = PQgetResult(conn_)) {
+      Result result(r, &PQclear);
+      int status = PQresultStatus(r);
+      if (status == PGRES_SINGLE_TUPLE || status == kTuplesChunk) {
+        ParseRows(r, digest);
+      } else if (status != PGRES_TUPLES_OK) {
+        error = PQresultErrorMessage(r);
+      }
+    }
+    if (!error.empty()) throw std::runtime_error("libpq: " + error);
+  }
 
   void ReadRowByKey(std::int32_t key, Digest& digest) override {
     const std::string text = std::to_string(key);
     const char* values[] = {text.c_str()};
     Result result(PQexecParams(conn_, kKeyQueryNumbered, 1, nullptr, values, nullptr, nullptr, 0),
                   &PQclear);
-    ReadResult(Checked(std::move(result)).get(), digest);
+    ParseRows(Checked(std::move(result)).get(), digest);
   }
 
-  void ListTables(const char* pattern, Digest& digest) override {
-    ReadCatalogue(TablesQuery(Escaped(pattern)), kTableNameColumn, digest);
-  }
-
-  void ListColumns(const char* pattern, Digest& digest) override {
-    ReadCatalogue(ColumnsQuery(Escaped(pattern)), kColumnNameColumn, digest);
-  }
-
-  int BackendPid() override { return PQbackendPID(conn_); }
-
- private:
-  static void ReadResult(const PGresult* r, Digest& digest) {
+  void ParseRows(const PGresult* r, Digest& digest) {
     if (PQnfields(r) != kColumnCount) throw std::runtime_error("libpq: not the bench table");
     Row row;
     const int count = PQntuples(r);
@@ -73,6 +99,17 @@ class LibpqClient final : public Client {
     }
   }
 
+  void ListTables(const char* pattern, Digest& digest) override {
+    ReadCatalogue(TablesQuery(Escaped(pattern)), kTableNameColumn, digest);
+  }
+
+  void ListColumns(const char* pattern, Digest& digest) override {
+    ReadCatalogue(ColumnsQuery(Escaped(pattern)), kColumnNameColumn, digest);
+  }
+
+  int BackendPid() override { return PQbackendPID(conn_); }
+
+ private:
   static std::string_view Text(const PGresult* r, int row, int column) {
     return {PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column))};
   }
@@ -120,13 +157,15 @@ class LibpqClient final : public Client {
     }
   }
 
+  LibpqRead read_;
   PGconn* conn_;
+  SetChunkedRowsMode setChunked_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Client> ConnectLibpq() {
-  return std::make_unique<LibpqClient>();
+std::unique_ptr<Client> ConnectLibpq(LibpqRead read) {
+  return std::make_unique<LibpqClient>(read);
 }
 
 }  // namespace bwk::bench

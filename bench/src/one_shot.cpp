@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "bench/src/settings.h"
@@ -42,6 +43,24 @@ int CheckClients() {
                            : "DIFFERS FROM LIBPQ");
       agree = agree && countOk && same;
     }
+  }
+  // The streamed reads of the bulk table, against the whole read of libpq.
+  Digest reference;
+  Connect(Mode::kLibpq)->ReadRows(kBulkQuery, reference);
+  for (Mode mode : kStreamModes) {
+    Digest digest;
+    try {
+      Connect(mode)->ReadRows(kBulkQuery, digest);
+    } catch (const std::exception& e) {
+      std::printf("check bulk     %-13.*s not run: %s\n", static_cast<int>(ModeName(mode).size()),
+                  ModeName(mode).data(), e.what());
+      continue;
+    }
+    const bool same = digest.Value() == reference.Value() && digest.Count() == reference.Count();
+    std::printf("check bulk     %-13.*s %10" PRIu64 " read, digest %016" PRIx64 " %s\n",
+                static_cast<int>(ModeName(mode).size()), ModeName(mode).data(), digest.Count(),
+                digest.Value(), same ? "ok" : "DIFFERS FROM LIBPQ");
+    agree = agree && same;
   }
   return agree ? 0 : 1;
 }

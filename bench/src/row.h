@@ -16,7 +16,9 @@ namespace bwk::bench {
 //   score double precision, created timestamp, name varchar(40), note text
 // (note is null on some rows).
 inline constexpr int kColumnCount = 8;
-inline constexpr std::size_t kNameCapacity = 48;   // 40 characters and the NUL
+// 40 characters of up to 4 bytes (UTF-8) and the NUL: the room a host gives
+// a varchar(40) column whose values it has not seen.
+inline constexpr std::size_t kNameCapacity = 161;
 inline constexpr std::size_t kNoteCapacity = 256;  // the loaded notes are shorter
 
 struct Row {

@@ -54,6 +54,9 @@ int FilledSlots(const LibpqEntries& entries) {
   BWK_LIBPQ_HISTORIC_BEFORE_NOTIFYFREE(BWK_COUNT)
   BWK_LIBPQ_HISTORIC_AFTER_NOTIFYFREE(BWK_COUNT)
   BWK_LIBPQ_MODERN(BWK_COUNT)
+#define BWK_COUNT_TYPED(name, type) filled += entries.name != nullptr;
+  BWK_LIBPQ_OPTIONAL(BWK_COUNT_TYPED)
+#undef BWK_COUNT_TYPED
 #undef BWK_COUNT
   return filled;
 }
@@ -395,6 +398,18 @@ TEST_F(LoaderTest, GivenPathThatCannotBeUsed) {
   // Nothing stayed half loaded: a good file loads next.
   EXPECT_TRUE(LoadLibpq(test_support::RealLibpqPath()));
   EXPECT_TRUE(CalledSlotsFilled(Libpq));
+}
+
+TEST_F(LoaderTest, OptionalEntryPointsFollowTheLibrary) {
+  // A library without an optional entry point loads, and its slot stays
+  // null; one that has it fills the slot.
+  const std::string real = test_support::RealLibpqPath();
+  ASSERT_TRUE(LoadLibpq(real));
+  void* own = dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(reinterpret_cast<void*>(Libpq.PQsetChunkedRowsMode),
+            dlsym(own, "PQsetChunkedRowsMode"));
+  dlclose(own);
 }
 
 TEST_F(LoaderTest, ConcurrentFirstLoadsOpenTheLibraryOnce) {

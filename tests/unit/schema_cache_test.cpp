@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "session/chunked_fetch.h"
+#include "session/row_stream.h"
 
 namespace bwk {
 namespace {
@@ -26,20 +26,20 @@ TEST(SchemaCache, SeveralStatements) {
   EXPECT_TRUE(HoldsSeveralStatements("alter table t add b int; select 1"));
 }
 
-TEST(ChunkedFetch, AppliesToSingleQueries) {
+TEST(RowStream, StreamsEverySingleStatement) {
+  // Any one statement streams, whatever it does; a text of several is read
+  // whole, as only the last statement's rows would be reported.
   struct Case {
     const char* sql;
     bool applies;
   } cases[] = {{"select 1", true},
                {"  SELECT * from t;", true},
-               {"with x as (select 1) select * from x", true},
-               {"values (1)", true},
-               {"table t", true},
-               {"selectx", false},
-               {"insert into t values (1)", false},
+               {"with x as (insert into t values (1) returning *) select * from x", true},
+               {"insert into t values (1) returning a", true},
+               {"select 1 into t2", true},
                {"select 1; select 2", false},
-               {"", false}};
-  for (const auto& c : cases) EXPECT_EQ(ChunkedFetch::Applies(c.sql), c.applies) << c.sql;
+               {"insert into t values (1); select 2", false}};
+  for (const auto& c : cases) EXPECT_EQ(RowStream::Applies(c.sql), c.applies) << c.sql;
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// How many bytes one character takes at most in a client encoding, so that
+// a column declared for n characters can be given room for n of the widest.
+#ifndef BWK_CONVERT_ENCODING_WIDTH_H
+#define BWK_CONVERT_ENCODING_WIDTH_H
+
+#include <string_view>
+
+namespace bwk {
+
+// The widest character of the encoding the server names (client_encoding,
+// e.g. "UTF8", "LATIN1", "SJIS"), in bytes. The multi-byte encodings the
+// server can send to a client are listed; every other name is a single-byte
+// encoding. An empty or unknown name counts as 4, the widest any has.
+int MaxCharacterBytes(std::string_view encoding);
+
+}  // namespace bwk
+
+#endif  // BWK_CONVERT_ENCODING_WIDTH_H

@@ -1,0 +1,81 @@
+// A statement's rows streamed by the client library as they arrive, a chunk
+// or a single row at a time, instead of the whole result at once. No server
+// object and no transaction of the driver's own: the statement runs as it
+// would whole, and the stream holds the server connection until its last row
+// has arrived.
+#ifndef BWK_SESSION_ROW_STREAM_H
+#define BWK_SESSION_ROW_STREAM_H
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "session/run_query.h"
+
+namespace bwk {
+
+class ServerSession;
+
+class RowStream {
+ public:
+  explicit RowStream(ServerSession& session) : session_(session) {}
+  // Releasing a stream before its end gives the connection back at once:
+  // see Abandon.
+  ~RowStream();
+  RowStream(const RowStream&) = delete;
+  RowStream& operator=(const RowStream&) = delete;
+
+  // True when `sql` can be streamed: one statement (several in one text are
+  // read whole, as the client library reports only the last one's rows).
+  static bool Applies(const std::string& sql);
+
+  // Sends `sql`, asking for chunks of `chunkRows` rows where the client
+  // library has chunked-rows mode and `chunkRows` > 1, else for single rows.
+  // From then on the stream holds the session's connection. False with
+  // `error` set when the statement cannot be sent.
+  bool Start(const std::string& sql, int chunkRows, std::string& error);
+
+  enum class Step { kRows, kEnd, kError };
+  // The next batch of rows (kRows, `batch` set, possibly with no row), the
+  // end of the rows (kEnd: every row arrived), or a failure (kError, `error`
+  // set: the server's or the client library's text). After kEnd or kError
+  // every later call answers the same.
+  Step Next(ResultPtr& batch, std::string& error);
+
+  // Called by the session before anything else runs on its connection:
+  // reads every row still to come into this stream's memory, so that the
+  // cursor over it stays complete, and gives the connection back.
+  void Settle() noexcept;
+
+  // Called by the session when its server connection is closed: the rows
+  // not yet received are lost, and reading past those already here fails.
+  void Cut() noexcept;
+
+  bool HoldsConnection() const { return live_; }
+
+ private:
+  // One result from the server; ends the stream on the last or on failure.
+  Step Receive(ResultPtr& batch, std::string& error);
+  // Reads what the server still sends and gives the connection back.
+  void Finish() noexcept;
+  // Releases the connection before the end: cancels the statement when that
+  // loses nothing, then discards the rows still on the way.
+  void Abandon() noexcept;
+  // Appends a batch read while settling; single rows are packed into one
+  // result, as a result per row would cost far more memory than the row.
+  void Keep(ResultPtr batch);
+
+  ServerSession& session_;
+  PGconn* conn_ = nullptr;
+  std::uint64_t generation_ = 0;
+  bool live_ = false;  // the statement still sends rows on the connection
+  bool singleRows_ = false;
+  bool cancelOnRelease_ = false;
+  std::deque<ResultPtr> pending_;  // rows read by Settle, not yet handed out
+  Step outcome_ = Step::kEnd;      // what follows pending_ once not live
+  std::string error_;
+};
+
+}  // namespace bwk
+
+#endif  // BWK_SESSION_ROW_STREAM_H

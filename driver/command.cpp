@@ -9,6 +9,7 @@
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
 #include "session/run_query.h"
+#include "session/transaction_call.h"
 
 namespace bwk {
 
@@ -111,6 +112,10 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
         ErrorText = MessageText(kMsgQueryEmpty);
         return SQL_ERROR;
       case PGRES_COMMAND_OK: {
+        if (CommitWasRolledBack(Libpq.PQcmdStatus(result.get()), SQLText)) {
+          ErrorText = kRolledBackText;
+          return SQL_ERROR;
+        }
         const char* tuples = Libpq.PQcmdTuples(result.get());
         if (tuples && *tuples) RowsAffected = std::strtoul(tuples, nullptr, 10);
         return SQL_SUCCESS;

@@ -130,8 +130,8 @@ SQLResult TBWKISQLConnection::ServerVersionOption(char* value, std::int16_t maxL
   }
   ResultPtr result;
   std::string version;
-  if (RunQuery(session_.Handle(), "select version() as version;", kAcceptTuplesOk, result,
-               ErrorText) &&
+  if (RunQuery(session_.Handle(), "select pg_catalog.version() as version;", kAcceptTuplesOk,
+               result, ErrorText) &&
       Libpq.PQntuples(result.get()) > 0) {
     version = Libpq.PQgetvalue(result.get(), 0, 0);
   }

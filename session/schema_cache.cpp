@@ -14,12 +14,15 @@ namespace {
 // One row per live column of the given tables. Identity columns exist from
 // release 10 on; the regular expression is written with a bracket so that it
 // means "begins with nextval(" whether or not backslashes escape in literals.
+// Every catalogue object is named with its schema, so that objects of the
+// same names in the user's search path cannot stand in for them.
 constexpr std::string_view kColumnFactsQuery =
     "select a.attrelid, a.attnum, a.attnotnull, "
-    "(a.attidentity <> '' or coalesce(pg_get_expr(d.adbin, d.adrelid) ~ '^nextval[(]', false)), "
+    "(a.attidentity <> '' or coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) "
+    "operator(pg_catalog.~) '^nextval[(]', false)), "
     "case when t.typtype = 'd' then t.typname else '' end "
-    "from pg_attribute a join pg_type t on t.oid = a.atttypid "
-    "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+    "from pg_catalog.pg_attribute a join pg_catalog.pg_type t on t.oid = a.atttypid "
+    "left join pg_catalog.pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
     "where a.attnum > 0 and not a.attisdropped and a.attrelid in (";
 
 constexpr std::string_view kSchemaTags[] = {"CREATE", "ALTER",    "DROP",          "COMMENT",

@@ -5,8 +5,8 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
-#include "dbxpress.h"
 #include "convert/integer_text.h"
+#include "dbxpress.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -69,8 +69,9 @@ void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::str
 
 bool LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
                       bool keepUnlistedTypes) {
-  ResultPtr result(conn ? Libpq.PQexec(conn, "select oid, typname from pg_type order by oid;")
-                        : nullptr);
+  ResultPtr result(
+      conn ? Libpq.PQexec(conn, "select oid, typname from pg_catalog.pg_type order by oid;")
+           : nullptr);
   if (!result || Libpq.PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
     const char* reason = result ? Libpq.PQresultErrorMessage(result.get())
                          : conn ? Libpq.PQerrorMessage(conn)

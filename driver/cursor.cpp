@@ -74,10 +74,9 @@ void TBWKISQLCursor::DescribeColumns(bool useTableOrigins) {
         tables.push_back(t);
       }
     }
-    if (!tables.empty()) {
-      ErrorText.clear();
-      schema.LoadTables(conn, tables);
-    }
+    // The statement has run: when its columns' facts cannot be read, they
+    // are described as nullable and not auto-increment, and its result stands.
+    if (!tables.empty()) schema.LoadTables(conn, tables);
   }
 
   for (int i = 0; i < n; ++i) {

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/errors.h"
-#include "common/messages.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -27,6 +25,22 @@ constexpr std::string_view kColumnFactsQuery =
 
 constexpr std::string_view kSchemaTags[] = {"CREATE", "ALTER",    "DROP",          "COMMENT",
                                             "IMPORT", "ROLLBACK", "SECURITY LABEL"};
+
+// Runs the column facts query. Inside a transaction it runs under a
+// savepoint (set in the same round trip), so that its failure does not
+// abort the work the host did in that transaction.
+bool RunFactsQuery(PGconn* conn, const std::string& sql, ResultPtr& result) {
+  std::string error;
+  if (Libpq.PQtransactionStatus(conn) != PQTRANS_INTRANS) {
+    return RunQuery(conn, sql, kAcceptTuplesOk, result, error);
+  }
+  bool read = RunQuery(conn, "savepoint bwk_column_facts; " + sql, kAcceptTuplesOk, result, error);
+  RunStatement(conn,
+               read ? "release savepoint bwk_column_facts"
+                    : "rollback to savepoint bwk_column_facts; release savepoint bwk_column_facts",
+               kAcceptCommandOk, error);
+  return read;
+}
 
 }  // namespace
 
@@ -58,7 +72,7 @@ const TBWKTypeMapping* SchemaCache::FindType(PGconn* conn, Oid type) {
   return FindTypeMapping(type, types_);
 }
 
-void SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
+bool SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
   std::string sql(kColumnFactsQuery);
   bool any = false;
   for (Oid t : tables) {
@@ -67,13 +81,10 @@ void SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
     sql += std::to_string(t);
     any = true;
   }
-  if (!any) return;
+  if (!any) return true;
   sql += ')';
   ResultPtr result;
-  std::string error;
-  if (!RunQuery(conn, sql, kAcceptTuplesOk, result, error)) {
-    throw EDatabaseError(std::string(MessageText(kMsgExtendedTypeInfo)));
-  }
+  if (!RunFactsQuery(conn, sql, result)) return false;
   for (Oid t : tables) tables_.try_emplace(t);
   int rows = Libpq.PQntuples(result.get());
   for (int r = 0; r < rows; ++r) {
@@ -89,6 +100,7 @@ void SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
     f.AutoIncrement = value(3)[0] == 't';
     f.DomainName = value(4);
   }
+  return true;
 }
 
 const ColumnFacts* SchemaCache::FindColumn(Oid table, int column) const {

@@ -41,6 +41,10 @@ using PQnotifyFreeFn = void (*)(PGnotify*);
   X(PQparameterStatus) X(PQconnectdbParams) X(PQfreemem) X(PQsetSingleRowMode)         \
   X(PQtransactionStatus) X(PQsetNoticeProcessor)
 
+// Entry points the driver calls only when the library has them: the slots
+// may be null after a successful load and are tested before every call.
+#define BWK_LIBPQ_OPTIONAL(X) X(lo_lseek64) X(lo_tell64)
+
 // The entry points the driver calls. A library that lacks any of them is not
 // loaded, so after a successful load these slots are never null; every other
 // slot may be null and must be tested before a call.
@@ -59,6 +63,7 @@ struct LibpqEntries {
   PQnotifyFreeFn PQnotifyFree = nullptr;
   BWK_LIBPQ_HISTORIC_AFTER_NOTIFYFREE(BWK_LIBPQ_SLOT)
   BWK_LIBPQ_MODERN(BWK_LIBPQ_SLOT)
+  BWK_LIBPQ_OPTIONAL(BWK_LIBPQ_SLOT)
 };
 
 #undef BWK_LIBPQ_SLOT

@@ -90,6 +90,7 @@ LibpqEntries ResolveEntries(platform::LibraryHandle library) {
   Resolve(library, "PQnotifyFree", entries.PQnotifyFree);
   BWK_LIBPQ_HISTORIC_AFTER_NOTIFYFREE(BWK_RESOLVE)
   BWK_LIBPQ_MODERN(BWK_RESOLVE)
+  BWK_LIBPQ_OPTIONAL(BWK_RESOLVE)
 #undef BWK_RESOLVE
   return entries;
 }

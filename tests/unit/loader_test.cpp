@@ -15,8 +15,8 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
-#include "port/platform.h"
 #include "libpq/loader_internal.h"
+#include "port/platform.h"
 #include "system_libraries.h"
 
 namespace bwk {
@@ -54,6 +54,7 @@ int FilledSlots(const LibpqEntries& entries) {
   BWK_LIBPQ_HISTORIC_BEFORE_NOTIFYFREE(BWK_COUNT)
   BWK_LIBPQ_HISTORIC_AFTER_NOTIFYFREE(BWK_COUNT)
   BWK_LIBPQ_MODERN(BWK_COUNT)
+  BWK_LIBPQ_OPTIONAL(BWK_COUNT)
 #undef BWK_COUNT
   return filled;
 }

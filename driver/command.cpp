@@ -8,6 +8,7 @@
 #include "driver/cursor.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
+#include "session/client_copy.h"
 #include "session/run_query.h"
 #include "session/transaction_call.h"
 
@@ -123,6 +124,11 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
       case PGRES_TUPLES_OK:
         *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(result), SQLText);
         return SQL_SUCCESS;
+      case PGRES_COPY_IN:
+      case PGRES_COPY_OUT:
+      case PGRES_COPY_BOTH:
+        ErrorText = EndClientCopy(handle, std::move(result));
+        return SQL_ERROR;
       default:
         ErrorText = Libpq.PQresultErrorMessage(result.get());
         return SQL_ERROR;

@@ -58,7 +58,15 @@ std::string TBWKISQLMetaData::Escaped(const std::string& text) const {
 
 SQLResult TBWKISQLMetaData::getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) {
   return OpenBuiltCursor(
-      [&] { return ObjectListStatement(ObjType, Escaped(Connection->Session().DatabaseName())); },
+      [&] {
+        std::string database = Escaped(Connection->Session().DatabaseName());
+        // Nothing is sent for a kind no statement lists.
+        if (ObjType < kObjectDatabases || ObjType > kObjectUserTypes) {
+          throw EDatabaseError("Unknown object list kind " + std::to_string(ObjType) +
+                               "; the kinds are 0 (databases) to 8 (user-defined types).");
+        }
+        return ObjectListStatement(ObjType, database);
+      },
       Cursor);
 }
 

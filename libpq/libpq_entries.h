@@ -39,7 +39,7 @@ using PQnotifyFreeFn = void (*)(PGnotify*);
 #define BWK_LIBPQ_MODERN(X)                                                             \
   X(PQserverVersion) X(PQlibVersion) X(PQftable) X(PQftablecol) X(PQescapeStringConn)  \
   X(PQparameterStatus) X(PQconnectdbParams) X(PQfreemem) X(PQsetSingleRowMode)         \
-  X(PQtransactionStatus) X(PQsetNoticeProcessor)
+  X(PQtransactionStatus) X(PQsetNoticeProcessor) X(PQputCopyEnd) X(PQgetCopyData)
 
 // Entry points the driver calls only when the library has them: the slots
 // may be null after a successful load and are tested before every call.
@@ -55,7 +55,7 @@ using PQnotifyFreeFn = void (*)(PGnotify*);
   X(PQgetlength) X(PQcmdTuples) X(PQcmdStatus) X(PQclear) X(lo_open) X(lo_lseek)       \
   X(lo_tell) X(lo_read) X(lo_close) X(PQserverVersion) X(PQftable) X(PQftablecol)      \
   X(PQescapeStringConn) X(PQparameterStatus) X(PQfreemem) X(PQtransactionStatus)     \
-  X(PQsetNoticeProcessor)
+  X(PQsetNoticeProcessor) X(PQgetResult) X(PQputCopyEnd) X(PQgetCopyData)
 // clang-format on
 
 struct LibpqEntries {

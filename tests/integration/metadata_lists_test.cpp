@@ -126,6 +126,9 @@ TEST(ObjectList, AnUnknownKindFailsWithoutACursor) {
     ISQLCursor* cursor = reinterpret_cast<ISQLCursor*>(&type);  // must be overwritten
     EXPECT_EQ(meta->getObjectList(type, &cursor), SQL_ERROR) << type;
     EXPECT_EQ(cursor, nullptr) << type;
+    EXPECT_EQ(ErrorText(meta.get()), "Unknown object list kind " + std::to_string(type) +
+                                         "; the kinds are 0 (databases) to 8 (user-defined "
+                                         "types).");
   }
   // The connection is still usable afterwards.
   EXPECT_FALSE(ObjectList(meta.get(), 2).empty());

@@ -28,8 +28,12 @@ TBWKISQLConnection::~TBWKISQLConnection() = default;
 SQLResult TBWKISQLConnection::connect(const char* ServerName, const char* UserName,
                                       const char* Password) {
   return Guarded(ErrorText, [&]() -> SQLResult {
-    if (!LoadLibpq()) {
+    std::string reason;
+    if (!LoadLibpqExplained(reason)) {
+      // The message hosts know, and then why the loader refused, so that a
+      // file found but refused is not taken for a missing one.
       ErrorText = FormatMessage(kMsgLibpqNotFound, LibpqFileName);
+      if (!reason.empty() && reason != ErrorText) ErrorText += " " + reason;
       return SQL_ERROR;
     }
     // A second connect does not leave the first server connection open.

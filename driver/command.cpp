@@ -8,8 +8,10 @@
 #include "driver/cursor.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
+#include "session/client_copy.h"
 #include "session/run_query.h"
 #include "session/statement_parameters.h"
+#include "session/transaction_call.h"
 
 namespace bwk {
 
@@ -131,6 +133,10 @@ SQLResult TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
       ErrorText = MessageText(kMsgQueryEmpty);
       return SQL_ERROR;
     case PGRES_COMMAND_OK: {
+      if (CommitWasRolledBack(Libpq.PQcmdStatus(result.get()), SQLText)) {
+        ErrorText = kRolledBackText;
+        return SQL_ERROR;
+      }
       const char* tuples = Libpq.PQcmdTuples(result.get());
       if (tuples && *tuples) RowsAffected = std::strtoul(tuples, nullptr, 10);
       return SQL_SUCCESS;
@@ -138,6 +144,11 @@ SQLResult TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
     case PGRES_TUPLES_OK:
       *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(result), SQLText);
       return SQL_SUCCESS;
+    case PGRES_COPY_IN:
+    case PGRES_COPY_OUT:
+    case PGRES_COPY_BOTH:
+      ErrorText = EndClientCopy(handle, std::move(result));
+      return SQL_ERROR;
     default:
       ErrorText = Libpq.PQresultErrorMessage(result.get());
       return SQL_ERROR;

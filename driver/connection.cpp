@@ -10,6 +10,7 @@
 #include "driver/metadata.h"
 #include "libpq/loader.h"
 #include "session/run_query.h"
+#include "session/transaction_call.h"
 
 namespace bwk {
 
@@ -27,8 +28,12 @@ TBWKISQLConnection::~TBWKISQLConnection() = default;
 SQLResult TBWKISQLConnection::connect(const char* ServerName, const char* UserName,
                                       const char* Password) {
   return Guarded(ErrorText, [&]() -> SQLResult {
-    if (!LoadLibpq()) {
+    std::string reason;
+    if (!LoadLibpqExplained(reason)) {
+      // The message hosts know, and then why the loader refused, so that a
+      // file found but refused is not taken for a missing one.
       ErrorText = FormatMessage(kMsgLibpqNotFound, LibpqFileName);
+      if (!reason.empty() && reason != ErrorText) ErrorText += " " + reason;
       return SQL_ERROR;
     }
     // A second connect does not leave the first server connection open.
@@ -129,8 +134,8 @@ SQLResult TBWKISQLConnection::ServerVersionOption(char* value, std::int16_t maxL
   }
   ResultPtr result;
   std::string version;
-  if (RunQuery(session_.Handle(), "select version() as version;", kAcceptTuplesOk, result,
-               ErrorText) &&
+  if (RunQuery(session_.Handle(), "select pg_catalog.version() as version;", kAcceptTuplesOk,
+               result, ErrorText) &&
       Libpq.PQntuples(result.get()) > 0) {
     version = Libpq.PQgetvalue(result.get(), 0, 0);
   }
@@ -139,29 +144,35 @@ SQLResult TBWKISQLConnection::ServerVersionOption(char* value, std::int16_t maxL
 }
 
 SQLResult TBWKISQLConnection::beginTransaction(std::uintptr_t) {
-  return Guarded(ErrorText, [&] {
-    std::string sql = "BEGIN; SET DATESTYLE TO ISO; SET TRANSACTION ISOLATION LEVEL ";
-    sql += isolationLevel_ == 2 ? "SERIALIZABLE;" : "READ COMMITTED;";
-    return RunStatement(session_.Handle(), sql, kAcceptCommandOk, ErrorText) ? SQL_SUCCESS
-                                                                             : SQL_ERROR;
-  });
+  // The host's "repeatable read" is snapshot isolation, which the server
+  // calls REPEATABLE READ; its SERIALIZABLE adds serialization failures that
+  // a host written for snapshot isolation does not expect.
+  return RunTransaction(TransactionCall::kBegin,
+                        isolationLevel_ == 2 ? "BEGIN; SET DATESTYLE TO ISO; SET TRANSACTION "
+                                               "ISOLATION LEVEL REPEATABLE READ;"
+                                             : "BEGIN; SET DATESTYLE TO ISO; SET TRANSACTION "
+                                               "ISOLATION LEVEL READ COMMITTED;");
 }
 
-SQLResult TBWKISQLConnection::EndTransaction(const char* statement) {
+SQLResult TBWKISQLConnection::RunTransaction(TransactionCall call, const char* sql) {
   return Guarded(ErrorText, [&] {
-    return RunStatement(session_.Handle(), statement, kAcceptCommandOk, ErrorText) ? SQL_SUCCESS
-                                                                                   : SQL_ERROR;
+    ErrorText.clear();
+    bool done = RunTransactionCall(session_, call, sql, ErrorText);
+    // A commit the server turned into a rollback undid the schema changes
+    // made inside the transaction too.
+    if (call == TransactionCall::kCommit && !done) session_.Schema().NoteStatement("ROLLBACK", {});
+    return done ? SQL_SUCCESS : SQL_ERROR;
   });
 }
 
 SQLResult TBWKISQLConnection::commit(std::uintptr_t) {
-  return EndTransaction("COMMIT;");
+  return RunTransaction(TransactionCall::kCommit, "COMMIT;");
 }
 
 SQLResult TBWKISQLConnection::rollback(std::uintptr_t) {
   // Schema changes made inside the transaction are undone with it.
   session_.Schema().NoteStatement("ROLLBACK", {});
-  return EndTransaction("ROLLBACK;");
+  return RunTransaction(TransactionCall::kRollback, "ROLLBACK;");
 }
 
 SQLResult TBWKISQLConnection::getErrorMessage(char* Error) {

@@ -10,6 +10,7 @@
 #include "driver/driver.h"
 #include "driver/ref_counted.h"
 #include "session/server_session.h"
+#include "session/transaction_call.h"
 
 namespace bwk {
 
@@ -46,7 +47,7 @@ class TBWKISQLConnection final : public RefCounted<ISQLConnection> {
   ServerSession& Session() { return session_; }
 
   // The level the next beginTransaction asks for: 0 never set, 1 read
-  // committed, 2 serializable. Stored because GetOption and the metadata
+  // committed, 2 repeatable read (the host's names). Stored because GetOption and the metadata
   // object answer it.
   std::uint8_t IsolationLevel() const { return isolationLevel_; }
 
@@ -55,7 +56,7 @@ class TBWKISQLConnection final : public RefCounted<ISQLConnection> {
  private:
   ~TBWKISQLConnection() override;
   SQLResult ServerVersionOption(char* value, std::int16_t maxLength, std::int16_t* length);
-  SQLResult EndTransaction(const char* statement);
+  SQLResult RunTransaction(TransactionCall call, const char* sql);
 
   Ref<TBWKISQLDriver> driver_;  // held so that the driver outlives its connections
   ServerSession session_;

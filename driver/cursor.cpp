@@ -95,10 +95,9 @@ void TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
         tables.push_back(t);
       }
     }
-    if (!tables.empty()) {
-      ErrorText.clear();
-      schema.LoadTables(conn, tables);
-    }
+    // The statement has run: when its columns' facts cannot be read, they
+    // are described as nullable and not auto-increment, and its result stands.
+    if (!tables.empty()) schema.LoadTables(conn, tables);
   }
 
   const char* encoding = streamed ? Libpq.PQparameterStatus(conn, "client_encoding") : nullptr;

@@ -11,28 +11,15 @@
 #include "convert/integer_text.h"
 #include "driver/cursor.h"
 #include "driver/interface_guard.h"
+#include "session/large_object.h"
 
 namespace bwk {
 namespace {
 
 constexpr int kInvRead = 0x40000;
-// lo_read takes a size_t but answers an int: read in pieces that fit.
-constexpr std::size_t kReadChunk = 1u << 30;
 
 std::string ConnectionReason(PGconn* conn) {
   return TrimRight(Libpq.PQerrorMessage(conn));
-}
-
-// Reads `size` bytes into `buffer`; true when all arrived.
-bool ReadAll(PGconn* conn, int fd, char* buffer, std::size_t size) {
-  while (size > 0) {
-    std::size_t want = std::min(size, kReadChunk);
-    int got = Libpq.lo_read(conn, fd, buffer, want);
-    if (got <= 0) return false;
-    buffer += got;
-    size -= static_cast<std::size_t>(got);
-  }
-  return true;
 }
 
 }  // namespace
@@ -56,21 +43,12 @@ SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void*
   try {
     fd = Libpq.lo_open(conn, oid, kInvRead);
     if (fd < 0) throw EDatabaseError(FormatMessage(kMsgBlobOpen, ConnectionReason(conn)));
-    if (Libpq.lo_lseek(conn, fd, 0, SEEK_END) < 0) {
-      throw EDatabaseError(FormatMessage(kMsgBlobSeek, ConnectionReason(conn)));
-    }
-    int total = Libpq.lo_tell(conn, fd);
-    if (total < 0) throw EDatabaseError(FormatMessage(kMsgBlobSeek, ConnectionReason(conn)));
-    if (size) *size = static_cast<std::uint32_t>(total);
+    std::uint32_t total = LargeObjectSize(conn, fd);
+    if (size) *size = total;
     if (buffer) {
       // The object may have grown since the host learned its size.
-      std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(total), capacity);
-      if (Libpq.lo_lseek(conn, fd, 0, SEEK_SET) < 0) {
-        throw EDatabaseError(FormatMessage(kMsgBlobSeek, ConnectionReason(conn)));
-      }
-      if (!ReadAll(conn, fd, static_cast<char*>(buffer), wanted)) {
-        throw EDatabaseError(FormatMessage(kMsgBlobRead, ConnectionReason(conn)));
-      }
+      RewindLargeObject(conn, fd);
+      ReadLargeObjectData(conn, fd, static_cast<char*>(buffer), std::min(total, capacity));
     }
   } catch (const EDatabaseError& e) {
     ErrorText = e.what();

@@ -8,18 +8,10 @@
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
 #include "session/metadata_statements.h"
+#include "session/name_match.h"
 #include "session/run_query.h"
 
 namespace bwk {
-namespace {
-
-// Table, procedure and index patterns are lowercased before they are sent,
-// except getTables', which its statement lowercases on the server. The
-// column pattern of getColumns keeps the host's case.
-constexpr bool kKeepCase = false;
-constexpr bool kLowerCase = true;
-
-}  // namespace
 
 TBWKISQLMetaData::TBWKISQLMetaData(Ref<TBWKISQLConnection> connection)
     : Connection(std::move(connection)) {}
@@ -66,8 +58,23 @@ std::string TBWKISQLMetaData::Escaped(const std::string& text) const {
 
 SQLResult TBWKISQLMetaData::getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) {
   return OpenBuiltCursor(
-      [&] { return ObjectListStatement(ObjType, Escaped(Connection->Session().DatabaseName())); },
+      [&] {
+        std::string database = Escaped(Connection->Session().DatabaseName());
+        // Nothing is sent for a kind no statement lists.
+        if (ObjType < kObjectDatabases || ObjType > kObjectUserTypes) {
+          throw EDatabaseError("Unknown object list kind " + std::to_string(ObjType) +
+                               "; the kinds are 0 (databases) to 8 (user-defined types).");
+        }
+        return ObjectListStatement(ObjType, database);
+      },
       Cursor);
+}
+
+std::string TBWKISQLMetaData::Condition(const char* name, const CatalogueNames& names,
+                                        std::string_view alias) const {
+  return NameCondition(
+      name, names, alias, "n.nspname", [this](const std::string& text) { return Escaped(text); },
+      [](std::string_view text) { return LowerCase(text); });
 }
 
 SQLResult TBWKISQLMetaData::getTables(const char* TableName, std::uint32_t TableType,
@@ -75,7 +82,7 @@ SQLResult TBWKISQLMetaData::getTables(const char* TableName, std::uint32_t Table
   return OpenBuiltCursor(
       [&] {
         return TablesStatement(Escaped(Connection->Session().DatabaseName()),
-                               Escaped(NamePattern(TableName, kKeepCase)),
+                               Condition(TableName, kRelationNames, "c"),
                                MaskFilter("TABLE_TYPE", TableType));
       },
       Cursor);
@@ -86,20 +93,21 @@ SQLResult TBWKISQLMetaData::getProcedures(const char* ProcedureName, std::uint32
   return OpenBuiltCursor(
       [&] {
         return ProceduresStatement(Escaped(Connection->Session().DatabaseName()),
-                                   Escaped(NamePattern(ProcedureName, kLowerCase)),
+                                   Condition(ProcedureName, kFunctionNames, "p"),
                                    MaskFilter("PROC_TYPE", ProcType));
       },
       Cursor);
 }
 
-// The column pattern keeps the host's case; a null one means every column.
+// The column pattern is a LIKE pattern in the host's case; a null one means
+// every column.
 SQLResult TBWKISQLMetaData::getColumns(const char* TableName, const char* ColumnName,
                                        std::uint32_t ColType, ISQLCursor** Cursor) {
   return OpenBuiltCursor(
       [&] {
         return ColumnsStatement(Escaped(Connection->Session().DatabaseName()),
-                                Escaped(NamePattern(TableName, kLowerCase)),
-                                Escaped(NamePattern(ColumnName, kKeepCase)),
+                                Condition(TableName, kRelationNames, "c"),
+                                Escaped(NamePattern(ColumnName, /*lowerCase=*/false)),
                                 MaskFilter("COLUMN_TYPE", ColType));
       },
       Cursor);
@@ -116,7 +124,7 @@ SQLResult TBWKISQLMetaData::getIndices(const char* TableName, std::uint32_t Inde
   return OpenBuiltCursor(
       [&] {
         return IndicesStatement(Escaped(Connection->Session().DatabaseName()),
-                                Escaped(NamePattern(TableName, kLowerCase)),
+                                Condition(TableName, kRelationNames, "C2"),
                                 MaskFilter("INDEX_TYPE", IndexType));
       },
       Cursor);

@@ -10,6 +10,7 @@
 #include "dbxpress.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
+#include "session/name_match.h"
 
 namespace bwk {
 
@@ -52,6 +53,10 @@ class TBWKISQLMetaData final : public RefCounted<ISQLMetaData> {
   // `text` escaped for a string literal by the server connection's own rules.
   // Raises "No PPGconn Connection handle." when there is no server connection.
   std::string Escaped(const std::string& text) const;
+  // The condition that selects what a host's object name means (name_match.h),
+  // over the object `alias` of the statement, whose schema is n.nspname.
+  std::string Condition(const char* name, const CatalogueNames& names,
+                        std::string_view alias) const;
   // Writes the server's version text for GetOption.
   SQLResult DatabaseVersionOption(char* value, std::int16_t maxLength, std::int16_t* length);
 };

@@ -104,7 +104,7 @@ SQLResult TBWKISQLMetaData::GetOption(std::int32_t Option, void* PropValue, std:
   }
 }
 
-// The version text of "select version()"; an empty text when the statement
+// The version text of "select pg_catalog.version()"; an empty text when the statement
 // fails, which leaves its reason in ErrorText but does not fail the option.
 SQLResult TBWKISQLMetaData::DatabaseVersionOption(char* value, std::int16_t maxLength,
                                                   std::int16_t* length) {
@@ -112,7 +112,7 @@ SQLResult TBWKISQLMetaData::DatabaseVersionOption(char* value, std::int16_t maxL
   return Guarded(ErrorText, [&] {
     ErrorText.clear();
     ResultPtr result;
-    RunQuery(Connection->Session().Handle(), "select version()", kAcceptTuplesOk, result,
+    RunQuery(Connection->Session().Handle(), "select pg_catalog.version()", kAcceptTuplesOk, result,
              ErrorText);
     std::string version;
     if (result && Libpq.PQntuples(result.get()) > 0 && Libpq.PQnfields(result.get()) > 0) {

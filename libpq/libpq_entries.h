@@ -50,11 +50,14 @@ inline constexpr int kPgresTuplesChunk = PGRES_PIPELINE_ABORTED + 1;
   X(PQparameterStatus) X(PQconnectdbParams) X(PQfreemem) X(PQsetSingleRowMode)         \
   X(PQtransactionStatus) X(PQsetNoticeProcessor) X(PQgetCancel) X(PQfreeCancel)        \
   X(PQcancel) X(PQprepare) X(PQdescribePrepared) X(PQsendQueryParams) X(PQcopyResult)   \
-  X(PQsetvalue) X(PQexecParams)
+  X(PQsetvalue) X(PQexecParams) X(PQputCopyEnd) X(PQgetCopyData)
 
 // Entry points that only some client libraries have, as (name, type). The
-// driver calls them only after testing the slot: a library without them loads.
-#define BWK_LIBPQ_OPTIONAL(X) X(PQsetChunkedRowsMode, PQsetChunkedRowsModeFn)
+// driver calls them only after testing the slot: a library without them
+// loads, and the slots may be null after a successful load.
+#define BWK_LIBPQ_OPTIONAL(X)                                                   \
+  X(PQsetChunkedRowsMode, PQsetChunkedRowsModeFn) X(lo_lseek64, decltype(&::lo_lseek64)) \
+  X(lo_tell64, decltype(&::lo_tell64))
 
 // The entry points the driver calls. A library that lacks any of them is not
 // loaded, so after a successful load these slots are never null; every other
@@ -68,7 +71,7 @@ inline constexpr int kPgresTuplesChunk = PGRES_PIPELINE_ABORTED + 1;
   X(PQescapeStringConn) X(PQparameterStatus) X(PQfreemem) X(PQtransactionStatus)     \
   X(PQsetNoticeProcessor) X(PQprepare) X(PQdescribePrepared) X(PQsendQueryParams)      \
   X(PQgetResult) X(PQsetSingleRowMode) X(PQgetCancel) X(PQcancel) X(PQfreeCancel)      \
-  X(PQcopyResult) X(PQsetvalue) X(PQexecParams)
+  X(PQcopyResult) X(PQsetvalue) X(PQexecParams) X(PQputCopyEnd) X(PQgetCopyData)
 // clang-format on
 
 struct LibpqEntries {

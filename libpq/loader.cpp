@@ -165,8 +165,10 @@ void FindLibpq(const std::string& name, std::string& path) {
   FindLibpqIn(name, LibpqFirstDirectories(), LibpqFallbackDirectories(), path);
 }
 
-bool LoadLibpq(const std::string& path) {
-  std::lock_guard lock(loaderMutex);
+namespace {
+
+// LoadLibpq with the loader's lock held.
+bool LoadLocked(const std::string& path) {
   if (libraryHandle) return true;
   std::string file = path;
   if (file.empty()) {
@@ -174,6 +176,24 @@ bool LoadLibpq(const std::string& path) {
     if (file.empty()) return false;
   }
   return LoadFile(file);
+}
+
+}  // namespace
+
+bool LoadLibpq(const std::string& path) {
+  std::lock_guard lock(loaderMutex);
+  return LoadLocked(path);
+}
+
+bool LoadLibpqExplained(std::string& reason) {
+  std::lock_guard lock(loaderMutex);
+  try {
+    if (LoadLocked({})) return true;
+    reason = LibpqLastError;
+  } catch (const BWKException& e) {
+    reason = e.what();
+  }
+  return false;
 }
 
 void UnloadLibpq() {

@@ -29,6 +29,12 @@ bool CheckLibpqVersion(const std::string& path);
 // Safe to call from several threads at once.
 bool LoadLibpq(const std::string& path = {});
 
+// LoadLibpq with an empty path, for a caller that reports why it failed: on
+// failure `reason` receives the loader's reason (the text LibpqLastError
+// holds after that attempt, or the text of the BWKException a file that is
+// no readable library raises). Raises nothing.
+bool LoadLibpqExplained(std::string& reason);
+
 // Frees the library and empties the table.
 void UnloadLibpq();
 

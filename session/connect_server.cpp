@@ -12,10 +12,6 @@
 namespace bwk {
 namespace {
 
-// The server's notices and warnings are not errors; the driver writes no log,
-// so they are dropped instead of reaching the host's standard error.
-void IgnoreNotice(void*, const char*) {}
-
 // Overwrites a text's bytes so that a secret does not linger in freed memory.
 void Wipe(std::string& s) {
   volatile char* p = s.data();
@@ -51,10 +47,7 @@ bool ConnectServer(PGconn*& handle, const ServerAddress& address, std::string_vi
                                          HostClientEncoding(hostOptions));
   handle = Libpq.PQconnectdb(text.c_str());
   Wipe(text);
-  if (handle && Libpq.PQstatus(handle) == CONNECTION_OK) {
-    Libpq.PQsetNoticeProcessor(handle, IgnoreNotice, nullptr);
-    return true;
-  }
+  if (handle && Libpq.PQstatus(handle) == CONNECTION_OK) return true;
   error = TrimRight(Libpq.PQerrorMessage(handle));
   if (handle) Libpq.PQfinish(handle);
   handle = nullptr;

@@ -8,112 +8,119 @@
 namespace bwk {
 namespace {
 
+// Every catalogue object and function is named with its schema, so that
+// objects of the same names in the user's search path cannot stand in for
+// them, and so are the pattern operators; SCHEMA_NAME is the object's schema.
+
 // Object lists. The %s receives the database name. Partitioned tables count
 // as tables and materialized views as views. Users and groups are numbered
-// by their system ids: the user and group views have no oid column.
+// by their system ids: the user and group views have no oid column. A
+// database has no schema: its row names its owner, a role that may or may
+// not log in.
 constexpr std::string_view kObjectListFormats[] = {
     // kObjectDatabases
-    "select pg_database.oid::integer as RECNO, '%s' as CATALOG_NAME, pg_user.usename as "
-    "SCHEMA_NAME, datname as OBJECT_NAME from pg_database, pg_user where "
-    "pg_database.datdba=pg_user.usesysid order by  OBJECT_NAME",
+    "select d.oid::integer as RECNO, '%s' as CATALOG_NAME, r.rolname as SCHEMA_NAME, d.datname "
+    "as OBJECT_NAME from pg_catalog.pg_database d join pg_catalog.pg_roles r on r.oid = d.datdba "
+    "order by  OBJECT_NAME",
     // kObjectDataTypes
-    "select pg_type.oid::integer as RECNO, '%s' as CATALOG_NAME, pg_user.usename as SCHEMA_NAME, "
-    "typname as OBJECT_NAME from pg_type, pg_user where pg_type.typowner=pg_user.usesysid order "
-    "by OBJECT_NAME",
+    "select t.oid::integer as RECNO, '%s' as CATALOG_NAME, n.nspname as SCHEMA_NAME, t.typname "
+    "as OBJECT_NAME from pg_catalog.pg_type t join pg_catalog.pg_namespace n on n.oid = "
+    "t.typnamespace order by OBJECT_NAME, SCHEMA_NAME",
     // kObjectTables
-    "select pg_class.oid::integer as RECNO, '%s' as CATALOG_NAME, pg_user.usename as "
-    "SCHEMA_NAME, relname as OBJECT_NAME from pg_class, pg_user where "
-    "pg_class.relowner=pg_user.usesysid and relkind in ('r', 'p') order by OBJECT_NAME",
+    "select c.oid::integer as RECNO, '%s' as CATALOG_NAME, n.nspname as SCHEMA_NAME, c.relname "
+    "as OBJECT_NAME from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = "
+    "c.relnamespace where c.relkind in ('r', 'p') order by OBJECT_NAME, SCHEMA_NAME",
     // kObjectViews
-    "select pg_class.oid::integer as RECNO, '%s' as CATALOG_NAME, pg_user.usename as "
-    "SCHEMA_NAME, relname as OBJECT_NAME from pg_class, pg_user where "
-    "pg_class.relowner=pg_user.usesysid and relkind in ('v', 'm') order by OBJECT_NAME",
+    "select c.oid::integer as RECNO, '%s' as CATALOG_NAME, n.nspname as SCHEMA_NAME, c.relname "
+    "as OBJECT_NAME from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = "
+    "c.relnamespace where c.relkind in ('v', 'm') order by OBJECT_NAME, SCHEMA_NAME",
     // kObjectSynonyms: the server has none.
     "select 0 as RECNO, '' as CATALOG_NAME, '' as SCHEMA_NAME, '' as OBJECT_NAME where False",
     // kObjectProcedures
-    "select pg_proc.oid::integer as RECNO, '%s' as CATALOG_NAME, pg_user.usename as SCHEMA_NAME, "
-    "proname as OBJECT_NAME from pg_proc, pg_user where pg_proc.proowner=pg_user.usesysid order "
-    "by OBJECT_NAME",
-    // kObjectUsers
-    "select pg_user.usesysid::integer as RECNO, '%s' as CATALOG_NAME, '' as SCHEMA_NAME, usename "
-    "as OBJECT_NAME from pg_user order by OBJECT_NAME",
-    // kObjectRoles
-    "select pg_group.grosysid::integer as RECNO, '%s' as CATALOG_NAME, '' as SCHEMA_NAME, "
-    "groname as OBJECT_NAME from pg_group order by OBJECT_NAME",
+    "select p.oid::integer as RECNO, '%s' as CATALOG_NAME, n.nspname as SCHEMA_NAME, p.proname "
+    "as OBJECT_NAME from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = "
+    "p.pronamespace order by OBJECT_NAME, SCHEMA_NAME",
+    // kObjectUsers: the roles that can log in.
+    "select u.usesysid::integer as RECNO, '%s' as CATALOG_NAME, '' as SCHEMA_NAME, u.usename "
+    "as OBJECT_NAME from pg_catalog.pg_user u order by OBJECT_NAME",
+    // kObjectRoles: the roles that cannot.
+    "select g.grosysid::integer as RECNO, '%s' as CATALOG_NAME, '' as SCHEMA_NAME, g.groname "
+    "as OBJECT_NAME from pg_catalog.pg_group g order by OBJECT_NAME",
     // kObjectUserTypes: oids above 16384 are never the server's own.
-    "select pg_type.oid::integer as RECNO, '%s' as CATALOG_NAME, pg_user.usename as SCHEMA_NAME, "
-    "typname as OBJECT_NAME from pg_type, pg_user where pg_type.typowner=pg_user.usesysid and "
-    "pg_type.oid>16384 order by OBJECT_NAME",
+    "select t.oid::integer as RECNO, '%s' as CATALOG_NAME, n.nspname as SCHEMA_NAME, t.typname "
+    "as OBJECT_NAME from pg_catalog.pg_type t join pg_catalog.pg_namespace n on n.oid = "
+    "t.typnamespace where t.oid>16384 order by OBJECT_NAME, SCHEMA_NAME",
 };
+
+// In the pattern requests the second %s receives the condition of the
+// host's name (see name_match.h), over the alias the statement gives the
+// named object.
 
 // Tables and views, partitioned tables and materialized views among them.
 constexpr std::string_view kTablesFormat =
-    "select * from (select pg_class.oid::integer as RECNO, '%s'::varchar as CATALOG_NAME, "
-    "pg_user.usename as SCHEMA_NAME, pg_class.relname::varchar as TABLE_NAME, (case when relkind "
-    "in ('r', 'p') then 1 else 0 end) | (case when pg_class.oid<=16384 then 4 else 0 end) | "
-    "(case when relkind in ('v', 'm') then 2 else 0 end) as TABLE_TYPE from pg_class, pg_user "
-    "where relkind in ('r', 'v', 'p', 'm') and pg_class.relname !~ '^pg_' and "
-    "pg_class.relowner=pg_user.usesysid and pg_class.relname ~~ lower('%s') order by "
-    "TABLE_NAME) as Q1%s;";
+    "select * from (select c.oid::integer as RECNO, '%s'::varchar as CATALOG_NAME, n.nspname as "
+    "SCHEMA_NAME, c.relname::varchar as TABLE_NAME, (case when c.relkind in ('r', 'p') then 1 "
+    "else 0 end) | (case when c.oid<=16384 then 4 else 0 end) | (case when c.relkind in ('v', "
+    "'m') then 2 else 0 end) as TABLE_TYPE from pg_catalog.pg_class c join pg_catalog.pg_namespace "
+    "n on n.oid = c.relnamespace where c.relkind in ('r', 'v', 'p', 'm') and c.relname "
+    "operator(pg_catalog.!~) '^pg_' and %s order by TABLE_NAME, SCHEMA_NAME) as Q1%s;";
 
 constexpr std::string_view kProceduresFormat =
-    "select * from (select pg_proc.oid::integer as RECNO, '%s' as CATALOG_NAME, pg_user.usename "
-    "as SCHEMA_NAME, proname as PROC_NAME, (case when pg_proc.oid<=16384 then 8|2 else 2 end) as "
-    "PROC_TYPE , pronargs as IN_PARAMS, 1 as OUT_PARAMS from pg_proc, pg_user where "
-    "pg_proc.proowner=pg_user.usesysid and proname ~~ '%s' order by PROC_NAME) as Q1%s;";
+    "select * from (select p.oid::integer as RECNO, '%s' as CATALOG_NAME, n.nspname as "
+    "SCHEMA_NAME, p.proname as PROC_NAME, (case when p.oid<=16384 then 8|2 else 2 end) as "
+    "PROC_TYPE , p.pronargs as IN_PARAMS, 1 as OUT_PARAMS from pg_catalog.pg_proc p join "
+    "pg_catalog.pg_namespace n on n.oid = p.pronamespace where %s order by PROC_NAME, "
+    "SCHEMA_NAME) as Q1%s;";
 
-// Columns of tables. RECNO numbers the rows of the result (the attribute
-// catalogue has no row oid). The only system column listed is a real row
-// oid (a table WITH OIDS, before release 12; from 12 on number -2 is xmin).
-// A nextval default or an identity makes a column auto-increment; the
-// default's source comes from pg_get_expr, and "[(]" is a parenthesis
-// whether or not backslashes are escapes in literals. Precision, scale and
+// Columns of tables, by schema, table and position. RECNO numbers the rows
+// of the result (the attribute catalogue has no row oid). The only system column listed is a real
+// row oid (a table WITH OIDS, before release 12; from 12 on number -2 is xmin). A nextval default
+// or an identity makes a column auto-increment; the default's source comes from pg_get_expr, and
+// "[(]" is a parenthesis whether or not backslashes are escapes in literals. Precision, scale and
 // length follow the type modifier as the cursor reads it, and a column
 // without a modifier reports 0 rather than a negative number.
 constexpr std::string_view kColumnsFormat =
-    "select (row_number() over ())::integer as RECNO, * from (select '%s' as CATALOG_NAME, "
-    "pg_user.usename as SCHEMA_NAME, pg_class.relname as TABLE_NAME, pg_attribute.attname as "
-    "COLUMN_NAME, pg_attribute.attnum::int2 as COLUMN_POSITION, (case when pg_attribute.attnum=-2 "
-    "then 1 else 0 end) | (case when pg_attribute.atthasdef then 8 else 0 end) | (case when "
-    "pg_get_expr(pg_attrdef.adbin, pg_attrdef.adrelid) ~ '^nextval[(]' or "
-    "pg_attribute.attidentity in ('a', 'd') then 4 else 0 end) as COLUMN_TYPE, "
-    "pg_attribute.atttypid as COLUMN_DATATYPE, pg_type.typname as COLUMN_TYPENAME, "
+    "select (pg_catalog.row_number() over ())::integer as RECNO, * from (select '%s' as "
+    "CATALOG_NAME, n.nspname as SCHEMA_NAME, c.relname as TABLE_NAME, a.attname as COLUMN_NAME, "
+    "a.attnum::smallint as COLUMN_POSITION, (case when a.attnum=-2 then 1 else 0 end) | (case "
+    "when a.atthasdef then 8 else 0 end) | (case when pg_catalog.pg_get_expr(d.adbin, d.adrelid) "
+    "operator(pg_catalog.~) '^nextval[(]' or a.attidentity in ('a', 'd') then 4 else 0 end) as "
+    "COLUMN_TYPE, a.atttypid as COLUMN_DATATYPE, t.typname as COLUMN_TYPENAME, "
     // The subtype the cursor gives the type (fixed string, money, large object).
-    "(case when pg_type.typname in ('char', 'bpchar', '_char', '_bpchar') then 31 when "
-    "pg_type.typname in ('money', '_money') then 21 when pg_type.typname in ('lo', '_lo') then 36 "
-    "else 0 end)::int2"
-    " as COLUMN_SUBTYPE, case when pg_type.typname in ('numeric', 'decimal') then (case when "
-    "pg_attribute.atttypmod >= 4 then (pg_attribute.atttypmod - 4) >> 16 else 0 end) else "
-    "greatest(pg_attribute.atttypmod - 4, 0) end as COLUMN_PRECISION, case when pg_type.typname "
-    "in ('numeric', 'decimal') and pg_attribute.atttypmod >= 4 then (pg_attribute.atttypmod - 4) "
-    "& 65535 else 0 end as COLUMN_SCALE, case when pg_type.typname in ('char', 'varchar', "
-    "'bpchar') and pg_attribute.atttypmod >= 4 then pg_attribute.atttypmod - 4 else "
-    "greatest(pg_attribute.attlen, 0) end as COLUMN_LENGTH, (case when pg_attribute.attnotnull "
-    "then 0 else 1 end) as COLUMN_NULLABLE from pg_class, pg_user, pg_type, pg_attribute left "
-    "join pg_attrdef on (pg_attribute.attrelid=pg_attrdef.adrelid and "
-    "pg_attribute.attnum=pg_attrdef.adnum) where (pg_class.relkind in ('r', 'p')) and "
-    "(pg_attribute.attrelid=pg_class.oid) and (pg_user.usesysid = pg_class.relowner) and "
-    "(pg_attribute.attnum>=1 or (pg_attribute.attnum=-2 and pg_attribute.attname='oid')) and "
-    "(pg_class.relname !~ '^pg_') and (pg_attribute.atttypid=pg_type.oid) and pg_class.relname ~~ "
-    "'%s' and pg_attribute.attname ~~ '%s') as Q1%s;";
+    "(case when t.typname in ('char', 'bpchar', '_char', '_bpchar') then 31 when t.typname in "
+    "('money', '_money') then 21 when t.typname in ('lo', '_lo') then 36 else 0 end)::smallint"
+    " as COLUMN_SUBTYPE, case when t.typname in ('numeric', 'decimal') then (case when "
+    "a.atttypmod >= 4 then (a.atttypmod - 4) >> 16 else 0 end) else greatest(a.atttypmod - 4, 0) "
+    "end as COLUMN_PRECISION, case when t.typname in ('numeric', 'decimal') and a.atttypmod >= 4 "
+    "then (a.atttypmod - 4) & 65535 else 0 end as COLUMN_SCALE, case when t.typname in ('char', "
+    "'varchar', 'bpchar') and a.atttypmod >= 4 then a.atttypmod - 4 else greatest(a.attlen, 0) "
+    "end as COLUMN_LENGTH, (case when a.attnotnull then 0 else 1 end) as COLUMN_NULLABLE from "
+    "pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace, "
+    "pg_catalog.pg_type t, pg_catalog.pg_attribute a left join pg_catalog.pg_attrdef d on "
+    "(a.attrelid=d.adrelid and a.attnum=d.adnum) where (c.relkind in ('r', 'p')) and "
+    "(a.attrelid=c.oid) and (a.attnum>=1 or (a.attnum=-2 and a.attname='oid')) and (c.relname "
+    "operator(pg_catalog.!~) '^pg_') and (a.atttypid=t.oid) and %s and a.attname "
+    "operator(pg_catalog.~~) '%s' order by n.nspname, c.relname, a.attnum) as Q1%s;";
 
 // Indexes with their key columns in key order. indclass has one entry per
 // key column (included columns have none) on every release, so its bounds
 // give the key positions; an expression key (indkey 0) has no column row.
+// The index lives in its table's schema.
 constexpr std::string_view kIndicesFormat =
     "select * from (select I1.indexrelid::integer as RECNO, '%s'::varchar as CATALOG_NAME, "
-    "usename as SCHEMA_NAME, C2.relname as TABLE_NAME, C1.relname as INDEX_NAME,  (select "
-    "pg_class.relname from pg_class, pg_index where pg_index.indisprimary and "
-    "pg_index.indrelid=I2.indrelid and pg_class.oid=pg_index.indexrelid) as PKEY_NAME, "
-    "pg_attribute.attname as COLUMN_NAME, pg_attribute.attnum as COLUMN_POSITION, ((case when "
-    "I1.indisprimary then 4 else 0 end) | (case when I1.indisunique then 2 else 0 end) | (case "
-    "when not (I1.indisprimary or I1.indisunique) then 1 else 0 end))::int2 as INDEX_TYPE, "
-    "'ad'::char as SORT_ORDER, ''::varchar as FILTER from pg_index I1, pg_class C1, pg_index I2, "
-    "pg_class C2, pg_user, pg_attribute, generate_series(0, array_upper(I1.indclass, 1)) as K(N) "
-    "where (C1.oid = I1.indexrelid) and (I2.indrelid=C2.oid and I1.indexrelid=I2.indexrelid) and "
-    "(C1.relowner=pg_user.usesysid) and (pg_attribute.attrelid=I1.indrelid) and "
-    "(pg_attribute.attnum=I1.indkey[K.N]) and (pg_attribute.attnum>=1) and (C1.relname !~ "
-    "'^pg_')  and (C2.relname ~~ '%s') order by INDEX_NAME, K.N) as Q1%s;";
+    "n.nspname as SCHEMA_NAME, C2.relname as TABLE_NAME, C1.relname as INDEX_NAME,  (select "
+    "pk.relname from pg_catalog.pg_class pk, pg_catalog.pg_index pi where pi.indisprimary and "
+    "pi.indrelid=I2.indrelid and pk.oid=pi.indexrelid) as PKEY_NAME, a.attname as COLUMN_NAME, "
+    "a.attnum as COLUMN_POSITION, ((case when I1.indisprimary then 4 else 0 end) | (case when "
+    "I1.indisunique then 2 else 0 end) | (case when not (I1.indisprimary or I1.indisunique) then "
+    "1 else 0 end))::smallint as INDEX_TYPE, 'ad'::char as SORT_ORDER, ''::varchar as FILTER "
+    "from pg_catalog.pg_index I1, pg_catalog.pg_class C1, pg_catalog.pg_index I2, "
+    "pg_catalog.pg_class C2 join pg_catalog.pg_namespace n on n.oid = C2.relnamespace, "
+    "pg_catalog.pg_attribute a, pg_catalog.generate_series(0, pg_catalog.array_upper(I1.indclass, "
+    "1)) as K(N) where (C1.oid = I1.indexrelid) and (I2.indrelid=C2.oid and "
+    "I1.indexrelid=I2.indexrelid) and (a.attrelid=I1.indrelid) and (a.attnum=I1.indkey[K.N]) and "
+    "(a.attnum>=1) and (C1.relname operator(pg_catalog.!~) '^pg_')  and %s order by INDEX_NAME, "
+    "SCHEMA_NAME, K.N) as Q1%s;";
 
 // Appends one character of `text` at `pos`, lowercased, and returns the
 // number of bytes it took.
@@ -184,24 +191,24 @@ std::string ObjectListStatement(std::int32_t type, std::string_view database) {
   return FillStatement(kObjectListFormats[type], {database});
 }
 
-std::string TablesStatement(std::string_view database, std::string_view tablePattern,
+std::string TablesStatement(std::string_view database, std::string_view tableCondition,
                             std::string_view filter) {
-  return FillStatement(kTablesFormat, {database, tablePattern, filter});
+  return FillStatement(kTablesFormat, {database, tableCondition, filter});
 }
 
-std::string ProceduresStatement(std::string_view database, std::string_view procedurePattern,
+std::string ProceduresStatement(std::string_view database, std::string_view procedureCondition,
                                 std::string_view filter) {
-  return FillStatement(kProceduresFormat, {database, procedurePattern, filter});
+  return FillStatement(kProceduresFormat, {database, procedureCondition, filter});
 }
 
-std::string ColumnsStatement(std::string_view database, std::string_view tablePattern,
+std::string ColumnsStatement(std::string_view database, std::string_view tableCondition,
                              std::string_view columnPattern, std::string_view filter) {
-  return FillStatement(kColumnsFormat, {database, tablePattern, columnPattern, filter});
+  return FillStatement(kColumnsFormat, {database, tableCondition, columnPattern, filter});
 }
 
-std::string IndicesStatement(std::string_view database, std::string_view tablePattern,
+std::string IndicesStatement(std::string_view database, std::string_view tableCondition,
                              std::string_view filter) {
-  return FillStatement(kIndicesFormat, {database, tablePattern, filter});
+  return FillStatement(kIndicesFormat, {database, tableCondition, filter});
 }
 
 }  // namespace bwk

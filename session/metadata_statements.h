@@ -48,15 +48,18 @@ std::string MaskFilter(std::string_view column, std::uint32_t mask);
 // `database` is the escaped database name.
 std::string ObjectListStatement(std::int32_t type, std::string_view database);
 
-// The pattern requests. Every text argument but `filter` is escaped; `filter`
-// comes from MaskFilter.
-std::string TablesStatement(std::string_view database, std::string_view tablePattern,
+// The pattern requests. `database` and `columnPattern` are escaped texts;
+// each condition comes from NameCondition (name_match.h) over the aliases the
+// statements give the named objects: c (tables, columns), p (procedures) and
+// C2 (the indexed table), with n.nspname their schema's name. `filter` comes
+// from MaskFilter.
+std::string TablesStatement(std::string_view database, std::string_view tableCondition,
                             std::string_view filter);
-std::string ProceduresStatement(std::string_view database, std::string_view procedurePattern,
+std::string ProceduresStatement(std::string_view database, std::string_view procedureCondition,
                                 std::string_view filter);
-std::string ColumnsStatement(std::string_view database, std::string_view tablePattern,
+std::string ColumnsStatement(std::string_view database, std::string_view tableCondition,
                              std::string_view columnPattern, std::string_view filter);
-std::string IndicesStatement(std::string_view database, std::string_view tablePattern,
+std::string IndicesStatement(std::string_view database, std::string_view tableCondition,
                              std::string_view filter);
 
 }  // namespace bwk

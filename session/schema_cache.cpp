@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/errors.h"
-#include "common/messages.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -14,16 +12,35 @@ namespace {
 // One row per live column of the given tables. Identity columns exist from
 // release 10 on; the regular expression is written with a bracket so that it
 // means "begins with nextval(" whether or not backslashes escape in literals.
+// Every catalogue object is named with its schema, so that objects of the
+// same names in the user's search path cannot stand in for them.
 constexpr std::string_view kColumnFactsQuery =
     "select a.attrelid, a.attnum, a.attnotnull, "
-    "(a.attidentity <> '' or coalesce(pg_get_expr(d.adbin, d.adrelid) ~ '^nextval[(]', false)), "
+    "(a.attidentity <> '' or coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) "
+    "operator(pg_catalog.~) '^nextval[(]', false)), "
     "case when t.typtype = 'd' then t.typname else '' end "
-    "from pg_attribute a join pg_type t on t.oid = a.atttypid "
-    "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+    "from pg_catalog.pg_attribute a join pg_catalog.pg_type t on t.oid = a.atttypid "
+    "left join pg_catalog.pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
     "where a.attnum > 0 and not a.attisdropped and a.attrelid in (";
 
 constexpr std::string_view kSchemaTags[] = {"CREATE", "ALTER",    "DROP",          "COMMENT",
                                             "IMPORT", "ROLLBACK", "SECURITY LABEL"};
+
+// Runs the column facts query. Inside a transaction it runs under a
+// savepoint (set in the same round trip), so that its failure does not
+// abort the work the host did in that transaction.
+bool RunFactsQuery(PGconn* conn, const std::string& sql, ResultPtr& result) {
+  std::string error;
+  if (Libpq.PQtransactionStatus(conn) != PQTRANS_INTRANS) {
+    return RunQuery(conn, sql, kAcceptTuplesOk, result, error);
+  }
+  bool read = RunQuery(conn, "savepoint bwk_column_facts; " + sql, kAcceptTuplesOk, result, error);
+  RunStatement(conn,
+               read ? "release savepoint bwk_column_facts"
+                    : "rollback to savepoint bwk_column_facts; release savepoint bwk_column_facts",
+               kAcceptCommandOk, error);
+  return read;
+}
 
 }  // namespace
 
@@ -55,7 +72,7 @@ const TBWKTypeMapping* SchemaCache::FindType(PGconn* conn, Oid type) {
   return FindTypeMapping(type, types_);
 }
 
-void SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
+bool SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
   std::string sql(kColumnFactsQuery);
   bool any = false;
   for (Oid t : tables) {
@@ -64,13 +81,10 @@ void SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
     sql += std::to_string(t);
     any = true;
   }
-  if (!any) return;
+  if (!any) return true;
   sql += ')';
   ResultPtr result;
-  std::string error;
-  if (!RunQuery(conn, sql, kAcceptTuplesOk, result, error)) {
-    throw EDatabaseError(std::string(MessageText(kMsgExtendedTypeInfo)));
-  }
+  if (!RunFactsQuery(conn, sql, result)) return false;
   for (Oid t : tables) tables_.try_emplace(t);
   int rows = Libpq.PQntuples(result.get());
   for (int r = 0; r < rows; ++r) {
@@ -86,6 +100,7 @@ void SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
     f.AutoIncrement = value(3)[0] == 't';
     f.DomainName = value(4);
   }
+  return true;
 }
 
 const ColumnFacts* SchemaCache::FindColumn(Oid table, int column) const {

@@ -30,9 +30,10 @@ class SchemaCache {
   const TBWKTypeMapping* FindType(PGconn* conn, Oid type);
 
   // Makes sure the facts of every table in `tables` are cached, with one
-  // catalogue query for those that are not. Raises EDatabaseError with the
-  // extended-type-information message when the query fails.
-  void LoadTables(PGconn* conn, const std::vector<Oid>& tables);
+  // catalogue query for those that are not. False when the query fails: the
+  // facts of those tables stay unknown, and a transaction open on the
+  // connection is left as it was (the query runs under a savepoint there).
+  bool LoadTables(PGconn* conn, const std::vector<Oid>& tables);
 
   // The facts of one column, or null when unknown.
   const ColumnFacts* FindColumn(Oid table, int column) const;

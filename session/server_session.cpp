@@ -16,6 +16,7 @@ bool ServerSession::Open(const ServerAddress& address, std::string_view user,
   PGconn* conn = nullptr;
   if (!ConnectServer(conn, address, user, password, error)) return false;
   conn_ = conn;
+  Libpq.PQsetNoticeProcessor(conn_, &ServerSession::OnNotice, this);
   ++generation_;
   databaseName_ = address.Database;
   return true;
@@ -37,6 +38,27 @@ void ServerSession::SettleStream() noexcept {
     stream_ = nullptr;
     stream->Settle();
   }
+}
+
+void ServerSession::OnNotice(void* session, const char* message) {
+  std::string* sink = static_cast<ServerSession*>(session)->noticeSink_;
+  if (!sink || !message) return;
+  try {
+    if (!sink->empty()) *sink += '\n';
+    *sink += TrimRight(message);
+  } catch (...) {
+    // Called from inside the client library: nothing may escape.
+  }
+}
+
+NoticeCapture::NoticeCapture(ServerSession& session, std::string& sink)
+    : session_(session), previous_(session.noticeSink_) {
+  sink.clear();
+  session_.noticeSink_ = &sink;
+}
+
+NoticeCapture::~NoticeCapture() {
+  session_.noticeSink_ = previous_;
 }
 
 bool ServerSession::NeedsOwnTransaction() {

@@ -72,11 +72,34 @@ class ServerSession {
   bool NeedsOwnTransaction();
 
  private:
+  friend class NoticeCapture;
+  // The client library's notice processor: appends to the capture in force,
+  // or drops the notice when there is none.
+  static void OnNotice(void* session, const char* message);
+
   PGconn* conn_ = nullptr;
   RowStream* stream_ = nullptr;
+  std::string* noticeSink_ = nullptr;
   std::uint64_t generation_ = 0;
   std::string databaseName_;
   SchemaCache schema_;
+};
+
+// Keeps the notices and warnings the server sends while it lives (one per
+// line, without the trailing line break) in `sink`. The server's warnings
+// for transaction statements ("there is no transaction in progress") are what
+// a host's log needs; at any other time notices are dropped, as the driver
+// writes no log of its own.
+class NoticeCapture {
+ public:
+  NoticeCapture(ServerSession& session, std::string& sink);
+  ~NoticeCapture();
+  NoticeCapture(const NoticeCapture&) = delete;
+  NoticeCapture& operator=(const NoticeCapture&) = delete;
+
+ private:
+  ServerSession& session_;
+  std::string* previous_;
 };
 
 // A transaction of the driver's own around work of several statements (a

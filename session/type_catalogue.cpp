@@ -73,8 +73,9 @@ void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::str
 
 bool LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
                       bool keepUnlistedTypes) {
-  ResultPtr result(conn ? Libpq.PQexec(conn, "select oid, typname from pg_type order by oid;")
-                        : nullptr);
+  ResultPtr result(
+      conn ? Libpq.PQexec(conn, "select oid, typname from pg_catalog.pg_type order by oid;")
+           : nullptr);
   if (!result || Libpq.PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
     const char* reason = result ? Libpq.PQresultErrorMessage(result.get())
                          : conn ? Libpq.PQerrorMessage(conn)

@@ -136,13 +136,15 @@ TEST(Connection, BlobSizeOptionWritesNothing) {
 }
 
 TEST(Connection, BeginTransactionUsesTheIsolationLevel) {
+  // The host's repeatable read is snapshot isolation: the server's
+  // REPEATABLE READ, not its SERIALIZABLE with serialization failures.
   struct Case {
-    bool setSerializable;
+    bool setRepeatableRead;
     const char* level;
-  } cases[] = {{false, "read committed"}, {true, "serializable"}};
+  } cases[] = {{false, "read committed"}, {true, "repeatable read"}};
   for (const auto& c : cases) {
     auto conn = ConnectSuper();
-    if (c.setSerializable) {
+    if (c.setRepeatableRead) {
       EXPECT_EQ(conn->SetOption(6, 1), SQL_SUCCESS);
     }
     ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS) << ErrorText(conn.get());

@@ -100,7 +100,7 @@ TEST(GetColumns, RowsDescribeEachColumn) {
         kMetaDatabase, std::string("select oid from pg_type where typname = '") + e.typeName + "'");
     EXPECT_EQ(rows[i], (Row{{"RECNO", rows[i].at("RECNO")},
                             {"CATALOG_NAME", kMetaDatabase},
-                            {"SCHEMA_NAME", "bwk_super"},
+                            {"SCHEMA_NAME", "public"},
                             {"TABLE_NAME", "meta_serial"},
                             {"COLUMN_NAME", e.name},
                             {"COLUMN_POSITION", std::to_string(i + 1)},

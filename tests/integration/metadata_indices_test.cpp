@@ -87,7 +87,7 @@ TEST(GetIndices, RowsCarryTheIndexAndItsTable) {
   EXPECT_EQ(rows[0],
             (Row{{"RECNO", SideValue(kMetaDatabase, "select 'meta_serial_pkey'::regclass::oid")},
                  {"CATALOG_NAME", kMetaDatabase},
-                 {"SCHEMA_NAME", "bwk_super"},
+                 {"SCHEMA_NAME", "public"},
                  {"TABLE_NAME", "meta_serial"},
                  {"INDEX_NAME", "meta_serial_pkey"},
                  {"PKEY_NAME", "meta_serial_pkey"},

@@ -1,5 +1,5 @@
 // Object lists: one kind of server object per list, each row naming the
-// object, its owner and the connection's database.
+// object, its schema (a database: its owner) and the connection's database.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct ListCase {
   std::int32_t type;
   std::vector<std::string> present;
   std::vector<std::string> absent;
-  std::string owner;     // SCHEMA_NAME of the first present object
+  std::string schema;    // SCHEMA_NAME of the first present object
   std::string recnoSql;  // the first present object's number, asked past the driver
 };
 
@@ -32,18 +32,18 @@ std::vector<ListCase> ListCases(const std::string& database) {
        {},
        "bwk_super",
        "select oid from pg_database where datname = current_database()"},
-      {1, {"meta_mood", "int4"}, {}, "bwk_super", "select 'meta_mood'::regtype::oid"},
+      {1, {"meta_mood", "int4"}, {}, "public", "select 'meta_mood'::regtype::oid"},
       {2,
        {"meta_serial", "meta_part"},
        {"meta_view", "meta_mview"},
-       "bwk_super",
+       "public",
        "select 'meta_serial'::regclass::oid"},
       {3,
        {"meta_view", "meta_mview"},
        {"meta_serial", "meta_part"},
-       "bwk_super",
+       "public",
        "select 'meta_view'::regclass::oid"},
-      {5, {"meta_add"}, {"meta_serial"}, "bwk_super", "select 'meta_add'::regproc::oid"},
+      {5, {"meta_add"}, {"meta_serial"}, "public", "select 'meta_add'::regproc::oid"},
       {6,
        {"bwk_super"},
        {"meta_group"},
@@ -57,7 +57,7 @@ std::vector<ListCase> ListCases(const std::string& database) {
       {8,
        {"meta_mood", "meta_serial"},
        {"int4", "text"},
-       "bwk_super",
+       "public",
        "select 'meta_mood'::regtype::oid"},
   };
 }
@@ -90,7 +90,7 @@ TEST_P(ObjectListTest, EachKindListsItsObjectsInNameOrder) {
     for (const auto& name : c.absent) EXPECT_THAT(names, Not(Contains(name)));
     const Row* first = Find(rows, c.present.front());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->at("SCHEMA_NAME"), c.owner);
+    EXPECT_EQ(first->at("SCHEMA_NAME"), c.schema);
     EXPECT_EQ(static_cast<std::uint32_t>(std::stol(first->at("RECNO"))),
               std::stoul(SideValue(database, c.recnoSql)));
     EXPECT_EQ(ErrorText(meta.get()), "");
@@ -126,6 +126,9 @@ TEST(ObjectList, AnUnknownKindFailsWithoutACursor) {
     ISQLCursor* cursor = reinterpret_cast<ISQLCursor*>(&type);  // must be overwritten
     EXPECT_EQ(meta->getObjectList(type, &cursor), SQL_ERROR) << type;
     EXPECT_EQ(cursor, nullptr) << type;
+    EXPECT_EQ(ErrorText(meta.get()), "Unknown object list kind " + std::to_string(type) +
+                                         "; the kinds are 0 (databases) to 8 (user-defined "
+                                         "types).");
   }
   // The connection is still usable afterwards.
   EXPECT_FALSE(ObjectList(meta.get(), 2).empty());

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 #include "tests/support/cursor_reader.h"
+#include "tests/support/shadow_catalogue.h"
 #include "tests/support/test_env.h"
 
 namespace bwk::test {
@@ -57,9 +59,9 @@ using PgResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 PgConn SideConnect(const std::string& database) {
   const TestEnv& env = Env();
-  const char* keys[] = {"host", "port", "dbname", "user", nullptr};
-  const char* values[] = {env.host.c_str(), env.port.c_str(), database.c_str(),
-                          env.superuser.c_str(), nullptr};
+  const char* keys[] = {"host", "port", "dbname", "user", "options", nullptr};
+  const char* values[] = {env.host.c_str(),      env.port.c_str(), database.c_str(),
+                          env.superuser.c_str(), SideOptions(),    nullptr};
   PgConn conn(PQconnectdbParams(keys, values, 0), &PQfinish);
   if (PQstatus(conn.get()) != CONNECTION_OK) {
     throw std::runtime_error("side connection to " + database + ": " + PQerrorMessage(conn.get()));
@@ -92,7 +94,8 @@ std::string Literal(PGconn* conn, const std::string& text) {
 
 }  // namespace
 
-void EnsureMetaDatabase(const std::string& database) {
+void EnsureDatabase(const std::string& database,
+                    const std::function<std::vector<std::string>(int)>& schema) {
   PgConn admin = SideConnect(Env().database);
   const std::string exists = "select count(*) from pg_database where datname = ";
   if (PQgetvalue(SideRun(admin.get(), exists + Literal(admin.get(), database)).get(), 0, 0) ==
@@ -108,14 +111,18 @@ void EnsureMetaDatabase(const std::string& database) {
   SideRun(admin.get(), "create database " + building);
   {
     PgConn conn = SideConnect(building);
-    for (const auto& sql : Schema(PQserverVersion(conn.get()))) SideRun(conn.get(), sql);
+    for (const auto& sql : schema(PQserverVersion(conn.get()))) SideRun(conn.get(), sql);
   }
   SideRun(admin.get(),
           "alter database " + building + " rename to " + Identifier(admin.get(), database));
 }
 
-Held<ISQLConnection> ConnectMeta(const std::string& database) {
-  EnsureMetaDatabase(database);
+void EnsureMetaDatabase(const std::string& database) {
+  EnsureDatabase(database, Schema);
+}
+
+Held<ISQLConnection> ConnectDatabase(const std::string& database) {
+  if (ShadowCatalogueMode()) InstallShadowCatalogue(SideConnect(database).get());
   auto conn = NewConnection();
   const std::string server = Env().host + ":" + Env().port + "/" + database;
   const SQLResult rc = conn->connect(server.c_str(), Env().superuser.c_str(), "");
@@ -123,6 +130,11 @@ Held<ISQLConnection> ConnectMeta(const std::string& database) {
     throw std::runtime_error("connect to " + database + ": " + ErrorText(conn.get()));
   }
   return conn;
+}
+
+Held<ISQLConnection> ConnectMeta(const std::string& database) {
+  EnsureMetaDatabase(database);
+  return ConnectDatabase(database);
 }
 
 Held<ISQLMetaData> MetaDataOf(ISQLConnection* conn) {

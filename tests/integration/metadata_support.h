@@ -4,6 +4,7 @@
 #define BWK_TESTS_INTEGRATION_METADATA_SUPPORT_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,8 +24,16 @@ inline const std::string kQuotedDatabase = "bwk_meta'q\\b";
 // name always holds all of it.
 void EnsureMetaDatabase(const std::string& database);
 
+// Makes `database` unless it exists, with the statements `schema` gives for
+// the server's version number (PQserverVersion), run past the driver. The
+// role meta_group (no login) exists afterwards.
+void EnsureDatabase(const std::string& database,
+                    const std::function<std::vector<std::string>(int)>& schema);
+
 // A connection as the superuser to `database`, which EnsureMetaDatabase made.
 Held<ISQLConnection> ConnectMeta(const std::string& database = kMetaDatabase);
+// A connection as the superuser to a database that exists.
+Held<ISQLConnection> ConnectDatabase(const std::string& database);
 Held<ISQLMetaData> MetaDataOf(ISQLConnection* conn);
 
 // One row of a metadata cursor: value texts by column name in capitals.

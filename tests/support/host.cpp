@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tests/support/shadow_catalogue.h"
 #include "tests/support/test_env.h"
 
 namespace bwk::test {
@@ -81,9 +82,9 @@ std::uint32_t Execute(ISQLConnection* conn, const std::string& sql) {
 
 PgSide::PgSide() {
   const TestEnv& env = Env();
-  const char* keys[] = {"host", "port", "dbname", "user", nullptr};
-  const char* values[] = {env.host.c_str(), env.port.c_str(), env.database.c_str(),
-                          env.superuser.c_str(), nullptr};
+  const char* keys[] = {"host", "port", "dbname", "user", "options", nullptr};
+  const char* values[] = {env.host.c_str(),      env.port.c_str(), env.database.c_str(),
+                          env.superuser.c_str(), SideOptions(),    nullptr};
   conn_ = PQconnectdbParams(keys, values, 0);
   if (PQstatus(conn_) != CONNECTION_OK) {
     std::string error = PQerrorMessage(conn_);

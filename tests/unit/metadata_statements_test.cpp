@@ -123,7 +123,7 @@ TEST(ObjectListStatement, IsEmptyForAnUnknownType) {
 struct RequestCase {
   const char* name;
   std::function<std::string(const std::vector<std::string>&, const std::string&)> build;
-  std::vector<std::string> expectedPlaces;  // the quoted places of the texts
+  std::vector<std::string> expectedPlaces;  // where the texts land
 };
 
 TEST(PatternStatements, PutEachTextInItsPlaceAndEndWithTheFilter) {
@@ -131,16 +131,16 @@ TEST(PatternStatements, PutEachTextInItsPlaceAndEndWithTheFilter) {
   const RequestCase cases[] = {
       {"tables",
        [](auto& t, auto& f) { return TablesStatement(t[0], t[1], f); },
-       {"'<0>'::varchar as CATALOG_NAME", "relname ~~ lower('<1>')"}},
+       {"'<0>'::varchar as CATALOG_NAME", "and <1> order by"}},
       {"procedures",
        [](auto& t, auto& f) { return ProceduresStatement(t[0], t[1], f); },
-       {"'<0>' as CATALOG_NAME", "proname ~~ '<1>'"}},
+       {"'<0>' as CATALOG_NAME", "where <1> order by"}},
       {"columns",
        [](auto& t, auto& f) { return ColumnsStatement(t[0], t[1], t[2], f); },
-       {"'<0>' as CATALOG_NAME", "relname ~~ '<1>'", "attname ~~ '<2>'"}},
+       {"'<0>' as CATALOG_NAME", "and <1> and", "attname operator(pg_catalog.~~) '<2>'"}},
       {"indices",
        [](auto& t, auto& f) { return IndicesStatement(t[0], t[1], f); },
-       {"'<0>'::varchar as CATALOG_NAME", "(C2.relname ~~ '<1>')"}},
+       {"'<0>'::varchar as CATALOG_NAME", "and <1> order by"}},
   };
   const std::vector<std::string> texts = {"<0>", "<1>", "<2>"};
   for (const auto& c : cases) {
@@ -158,8 +158,36 @@ TEST(PatternStatements, PutEachTextInItsPlaceAndEndWithTheFilter) {
 }
 
 TEST(PatternStatements, KeepPercentSignsOfPatternsAsSent) {
-  EXPECT_THAT(ProceduresStatement("db", "%%", ""), HasSubstr("proname ~~ '%%'"));
-  EXPECT_THAT(IndicesStatement("db", "a%b_", ""), HasSubstr("(C2.relname ~~ 'a%b_')"));
+  EXPECT_THAT(ColumnsStatement("db", "true", "%%", ""),
+              HasSubstr("attname operator(pg_catalog.~~) '%%'"));
+  EXPECT_THAT(IndicesStatement("db", "C2.relname like 'a%b_'", ""),
+              HasSubstr("and C2.relname like 'a%b_' order by"));
+}
+
+// Every catalogue table, view and function the statements read is named
+// with its schema: a relation or function of the same name earlier in the
+// user's search path cannot stand in for it.
+TEST(CatalogueStatements, NameEveryCatalogueObjectWithItsSchema) {
+  std::vector<std::string> statements;
+  for (std::int32_t type = kObjectDatabases; type <= kObjectUserTypes; ++type) {
+    statements.push_back(ObjectListStatement(type, "db"));
+  }
+  statements.push_back(TablesStatement("db", "true", ""));
+  statements.push_back(ProceduresStatement("db", "true", ""));
+  statements.push_back(ColumnsStatement("db", "true", "%", ""));
+  statements.push_back(IndicesStatement("db", "true", ""));
+  const char* objects[] = {"pg_class",    "pg_namespace",     "pg_type",      "pg_proc",
+                           "pg_user",     "pg_roles",         "pg_group",     "pg_database",
+                           "pg_index",    "pg_attribute",     "pg_attrdef",   "pg_get_expr(",
+                           "row_number(", "generate_series(", "array_upper(", "lower("};
+  for (const auto& sql : statements) {
+    for (const char* object : objects) {
+      for (auto at = sql.find(object); at != std::string::npos; at = sql.find(object, at + 1)) {
+        EXPECT_TRUE(at >= 11 && sql.compare(at - 11, 11, "pg_catalog.") == 0)
+            << object << " in " << sql;
+      }
+    }
+  }
 }
 
 }  // namespace

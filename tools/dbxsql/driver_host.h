@@ -22,7 +22,6 @@ inline constexpr std::int32_t kConnDatabaseName = 11;
 // Values of the isolation level option.
 inline constexpr std::intptr_t kReadCommitted = 0;
 inline constexpr std::intptr_t kRepeatableRead = 1;
-inline constexpr std::intptr_t kDirtyRead = 2;
 
 using dbx::ErrorText;
 using dbx::Held;

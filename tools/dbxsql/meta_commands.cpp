@@ -66,7 +66,7 @@ const MetaCommand kCommands[] = {
     {"\\begin", "", "begin a transaction (the connection's beginTransaction)", BeginTransaction},
     {"\\commit", "", "commit it", CommitTransaction},
     {"\\rollback", "", "roll it back", RollbackTransaction},
-    {"\\isolation", "[read-committed|repeatable-read|dirty-read]",
+    {"\\isolation", "[read-committed|repeatable-read]",
      "show or set the isolation level of the next \\begin", IsolationLevel},
     {"\\version", "", "the server's version (connection option)", ServerVersion},
     {"\\conninfo", "", "the database (connection option), server and user", ConnectionInfo},

@@ -88,10 +88,9 @@ MetaOutcome IsolationLevel(Session& session, const MetaArgs& args) {
     level = kReadCommitted;
   } else if (name == "repeatable-read") {
     level = kRepeatableRead;
-  } else if (name == "dirty-read") {
-    level = kDirtyRead;
   } else {
-    session.Fail("\\isolation takes read-committed, repeatable-read or dirty-read");
+    // The levels the driver accepts; it refuses dirty reads.
+    session.Fail("\\isolation takes read-committed or repeatable-read");
     return MetaOutcome::kFailed;
   }
   if (connection->SetOption(kConnIsolationLevel, level) != SQL_SUCCESS) {

@@ -1,0 +1,107 @@
+// How a host's object name becomes the condition of a catalogue statement:
+// its parts, quoting, and the search-path rule of an unqualified name.
+#include "session/name_match.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace bwk {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string Doubled(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\'' ? "''" : std::string(1, c);
+  return out;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Condition(const char* name) {
+  return NameCondition(name, kRelationNames, "c", "n.nspname", Doubled, Lower);
+}
+
+TEST(SplitQualifiedName, SplitsAtDotsOutsideQuotes) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, bool>> parts;  // text, quoted
+  } cases[] = {
+      {"dup", {{"dup", false}}},
+      {"s1.dup", {{"s1", false}, {"dup", false}}},
+      {"\"My Schema\".\"Mixed.Case\"", {{"My Schema", true}, {"Mixed.Case", true}}},
+      {"\"say \"\"hi\"\"\"", {{"say \"hi\"", true}}},
+      {"db.s1.t", {{"db", false}, {"s1", false}, {"t", false}}},
+      {"s1.", {{"s1", false}, {"", false}}},
+      {"", {{"", false}}},
+      {"it's\\", {{"it's\\", false}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, bool>> got;
+    for (const auto& part : SplitQualifiedName(c.name)) got.emplace_back(part.Text, part.Quoted);
+    EXPECT_EQ(got, c.parts) << c.name;
+  }
+}
+
+TEST(NameCondition, NullMeansEveryObjectAndTooManyPartsNone) {
+  EXPECT_EQ(Condition(nullptr), "true");
+  EXPECT_EQ(Condition("a.b.c.d"), "false");
+}
+
+TEST(NameCondition, AnUnqualifiedNameMeansWhatTheSearchPathFinds) {
+  const std::string sql = Condition("MixedCase");
+  EXPECT_THAT(sql, HasSubstr("case when exists (select 1 from pg_catalog.pg_class v where "
+                             "v.relname in ('MixedCase', 'mixedcase', "
+                             "pg_catalog.lower('MixedCase')) and "
+                             "pg_catalog.pg_table_is_visible(v.oid)) then c.relname in "));
+  EXPECT_THAT(sql, HasSubstr("and pg_catalog.pg_table_is_visible(c.oid) else false end"));
+  EXPECT_THAT(sql, Not(HasSubstr("~~")));
+  EXPECT_THAT(sql, Not(HasSubstr("nspname")));
+}
+
+TEST(NameCondition, AnUnqualifiedPatternMatchesEverySchemaWhenThePathFindsNothing) {
+  const std::string sql = Condition("Mixed_Case");
+  EXPECT_THAT(sql, HasSubstr("and pg_catalog.pg_table_is_visible(c.oid) else (c.relname in"));
+  EXPECT_THAT(sql, HasSubstr("c.relname operator(pg_catalog.~~) 'Mixed_Case' or c.relname "
+                             "operator(pg_catalog.~~) 'mixed_case' or"));
+  EXPECT_THAT(sql, Not(HasSubstr("nspname")));
+  EXPECT_THAT(Condition("all%"), HasSubstr("operator(pg_catalog.~~) 'all%'"));
+}
+
+TEST(NameCondition, AQuotedPartMatchesExactly) {
+  const std::string sql = Condition("\"MixedCase\"");
+  EXPECT_THAT(sql, HasSubstr("v.relname = 'MixedCase' and"));
+  EXPECT_THAT(sql, HasSubstr("then c.relname = 'MixedCase' and"));
+  EXPECT_THAT(sql, HasSubstr("else false end"));
+  EXPECT_THAT(Condition("\"all%\""), HasSubstr("else false end"));
+  EXPECT_THAT(sql, Not(HasSubstr("mixedcase")));
+  EXPECT_THAT(sql, Not(HasSubstr("~~")));
+}
+
+TEST(NameCondition, QualifiedNamesMatchTheSchemaAndNeedNoSearchPath) {
+  const std::string two = Condition("S1.\"Dup\"");
+  EXPECT_THAT(two, HasSubstr("n.nspname in ('S1', 's1', pg_catalog.lower('S1'))"));
+  EXPECT_THAT(two, HasSubstr("and c.relname = 'Dup')"));
+  EXPECT_THAT(two, Not(HasSubstr("visible")));
+  const std::string three = Condition("db.s1.dup");
+  EXPECT_THAT(three, HasSubstr("pg_catalog.current_database() in ('db'"));
+  EXPECT_THAT(three, HasSubstr("n.nspname in ('s1'"));
+}
+
+TEST(NameCondition, TextsAreEscapedAndFunctionsUseTheirOwnCatalogue) {
+  const std::string sql = NameCondition("it's", kFunctionNames, "p", "n.nspname", Doubled, Lower);
+  EXPECT_THAT(sql, HasSubstr("from pg_catalog.pg_proc v where v.proname in ('it''s'"));
+  EXPECT_THAT(sql, HasSubstr("pg_catalog.pg_function_is_visible(p.oid)"));
+  EXPECT_THAT(sql, Not(HasSubstr("'it's'")));
+}
+
+}  // namespace
+}  // namespace bwk

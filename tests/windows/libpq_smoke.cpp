@@ -6,6 +6,7 @@
 //   libpq: <the path of the DLL that was loaded>
 //   ProductName: ... FileDescription: ... InternalName: ... ProductVersion: ...
 //   client_encoding: <what the connection negotiated>
+//   ssl: yes|no
 //   version: <select version()>
 //
 // Exit status: 0 when all of it worked, 1 when the library did not load or
@@ -28,6 +29,7 @@ using ClearFn = void(__cdecl*)(void*);
 using FinishFn = void(__cdecl*)(void*);
 using ErrorMessageFn = char*(__cdecl*)(const void*);
 using ParameterStatusFn = const char*(__cdecl*)(const void*, const char*);
+using SslInUseFn = int(__cdecl*)(const void*);
 
 constexpr int kConnectionOk = 0;  // CONNECTION_OK
 constexpr int kTuplesOk = 2;      // PGRES_TUPLES_OK
@@ -42,6 +44,7 @@ struct Libpq {
   FinishFn finish;
   ErrorMessageFn error_message;
   ParameterStatusFn parameter_status;
+  SslInUseFn ssl_in_use;
 };
 
 template <typename Fn>
@@ -61,6 +64,7 @@ bool resolve_all(HMODULE module, Libpq& pq) {
   ok = resolve(module, "PQfinish", pq.finish) && ok;
   ok = resolve(module, "PQerrorMessage", pq.error_message) && ok;
   ok = resolve(module, "PQparameterStatus", pq.parameter_status) && ok;
+  ok = resolve(module, "PQsslInUse", pq.ssl_in_use) && ok;
   return ok;
 }
 
@@ -118,6 +122,7 @@ int main(int argc, char** argv) {
   }
   const char* encoding = pq.parameter_status(conn, "client_encoding");
   std::printf("client_encoding: %s\n", encoding != nullptr ? encoding : "<unknown>");
+  std::printf("ssl: %s\n", pq.ssl_in_use(conn) ? "yes" : "no");
 
   void* result = pq.exec(conn, "select version()");
   const bool ok = pq.result_status(result) == kTuplesOk;

@@ -41,7 +41,7 @@ TEST(FastText, TakesThePlainFormsAsTheGeneralReadersDo) {
                            "2003-05-17 12:30:45.123456", "2003-05-17 12:30:45.9999"}) {
     TSQLTimeStamp v{}, general{};
     ASSERT_TRUE(TryTextToTimeStamp(text, v)) << text;
-    ASSERT_TRUE(TextToTimeStamp(text, general)) << text;
+    ASSERT_EQ(TextToTimeStamp(text, general), DateTimeFault::kNone) << text;
     EXPECT_TRUE(SameStamp(v, general)) << text;
   }
 }
@@ -93,7 +93,7 @@ TEST(FastText, AgreesWithTheGeneralReadersOnNearbyTexts) {
     std::string stamp = mutate("2024-02-29 13:45:59.125");
     TSQLTimeStamp a{}, b{};
     if (TryTextToTimeStamp(stamp, a)) {
-      ASSERT_TRUE(TextToTimeStamp(stamp, b)) << stamp;
+      ASSERT_EQ(TextToTimeStamp(stamp, b), DateTimeFault::kNone) << stamp;
       EXPECT_TRUE(SameStamp(a, b)) << stamp;
     }
   }

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   TSQLTimeStamp stamp{}, generalStamp{};
   if (bwk::TryTextToTimeStamp(text, stamp)) {
-    Require(bwk::TextToTimeStamp(text, generalStamp), "timestamp taken by the general reader");
+    Require(bwk::TextToTimeStamp(text, generalStamp) == bwk::DateTimeFault::kNone,
+            "timestamp taken by the general reader");
     Require(std::memcmp(&generalStamp, &stamp, sizeof stamp) == 0,
             "timestamp as the general reader");
   }

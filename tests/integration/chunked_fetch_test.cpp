@@ -13,14 +13,12 @@
 namespace bwk::test {
 namespace {
 
-constexpr std::int32_t kFetchChunkRows = 64;
-
 Held<ISQLCursor> ChunkedQuery(ISQLConnection* conn, const std::string& sql, std::int32_t rows) {
   Held<ISQLCommand> command;
   EXPECT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
-  EXPECT_EQ(command->SetOption(kFetchChunkRows, rows), SQL_SUCCESS);
+  EXPECT_EQ(command->SetOption(commFetchChunkRows, rows), SQL_SUCCESS);
   std::int32_t set = 0;
-  EXPECT_EQ(command->GetOption(kFetchChunkRows, &set, 4, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(command->GetOption(commFetchChunkRows, &set, 4, nullptr), SQL_SUCCESS);
   EXPECT_EQ(set, rows);
   Held<ISQLCursor> cursor;
   EXPECT_EQ(command->executeImmediate(sql.c_str(), cursor.Out()), SQL_SUCCESS)
@@ -93,7 +91,7 @@ TEST(ChunkedFetch, OtherStatementsRunAsBefore) {
   Execute(conn.get(), "drop table if exists chunk_t; create table chunk_t(a int)");
   Held<ISQLCommand> command;
   ASSERT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
-  ASSERT_EQ(command->SetOption(kFetchChunkRows, 2), SQL_SUCCESS);
+  ASSERT_EQ(command->SetOption(commFetchChunkRows, 2), SQL_SUCCESS);
   Held<ISQLCursor> cursor;
   ASSERT_EQ(command->executeImmediate("insert into chunk_t values (1), (2), (3)", cursor.Out()),
             SQL_SUCCESS);

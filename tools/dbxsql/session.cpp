@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "hostkit/statement.h"
 #include "tools/dbxsql/cursor_reader.h"
 #include "tools/dbxsql/result_format.h"
 
@@ -51,20 +52,15 @@ Session::Session(Held<ISQLConnection> connection, SessionSettings settings, std:
 
 bool Session::RunStatement(const std::string& sql) {
   const auto start = std::chrono::steady_clock::now();
-  Held<ISQLCommand> command;
-  if (connection_->getSQLCommand(command.Out()) != SQL_SUCCESS) {
-    Fail(ErrorText(connection_.get()));
+  hostkit::Executed executed;
+  std::string error;
+  if (!hostkit::ExecuteImmediate(connection_.get(), sql, executed, error)) {
+    Fail(error);
     return false;
   }
-  Held<ISQLCursor> cursor;
-  if (command->executeImmediate(sql.c_str(), cursor.Out()) != SQL_SUCCESS) {
-    Fail(ErrorText(command.get()));
-    return false;
-  }
-  if (cursor) {
+  if (executed.cursor) {
     ResultSet result;
-    std::string error;
-    if (!ReadResult(cursor.get(), result, error)) {
+    if (!ReadResult(executed.cursor.get(), result, error)) {
       Fail(error);
       return false;
     }
@@ -74,7 +70,7 @@ bool Session::RunStatement(const std::string& sql) {
     return true;
   }
   std::uint32_t rows = 0;
-  command->getRowsAffected(&rows);
+  executed.command->getRowsAffected(&rows);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   Note(ChangesRows(sql) || rows > 0 ? AffectedText(rows) : "OK");
   ShowTiming(std::chrono::duration<double, std::milli>(elapsed).count());

@@ -28,7 +28,9 @@ TEST(ColumnFacts, AStatementThatRanStandsWhenItsFactsCannotBeRead) {
     SCOPED_TRACE(hostTransaction ? "inside a host transaction" : "outside");
     PgSide locker;
     locker.Exec("begin; lock table pg_catalog.pg_attrdef in access exclusive mode");
-    if (hostTransaction) ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+    if (hostTransaction) {
+      ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+    }
     const std::string value = hostTransaction ? "inside" : "outside";
     auto cursor =
         Query(conn.get(), "insert into facts_t (v) values ('" + value + "') returning id, v");
@@ -41,7 +43,9 @@ TEST(ColumnFacts, AStatementThatRanStandsWhenItsFactsCannotBeRead) {
     const std::string id = ValueText(cursor.get(), 1);
     EXPECT_EQ(ValueText(cursor.get(), 2), value);
     locker.Exec("rollback");
-    if (hostTransaction) EXPECT_EQ(conn->commit(0), SQL_SUCCESS) << ErrorText(conn.get());
+    if (hostTransaction) {
+      EXPECT_EQ(conn->commit(0), SQL_SUCCESS) << ErrorText(conn.get());
+    }
     EXPECT_EQ(side.Value("select v from facts_t where id = " + id), value);
   }
 

@@ -106,30 +106,38 @@ TEST(RowStream, EveryRowOnceWithNoStatementOfItsOwn) {
 }
 
 TEST(RowStream, HostTransactionUntouched) {
-  // Begun through the interface or by a statement; the stream read to its
-  // end or released early: the host's rollback still undoes its work.
+  // Begun through the interface or by a statement, before the stream or
+  // while it is open; the stream read to its end or released early: the
+  // host's rollback still undoes its work.
   for (bool byStatement : {false, true}) {
-    for (long readRows : {-1L, 3L}) {
-      SCOPED_TRACE(std::string(byStatement ? "begun by statement" : "begun by beginTransaction") +
-                   (readRows < 0 ? ", read to the end" : ", released early"));
-      auto conn = ConnectSuper();
-      Execute(conn.get(), "drop table if exists stream_tx; create table stream_tx(a int)");
-      if (byStatement) {
-        Execute(conn.get(), "begin");
-      } else {
-        ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+    for (bool beganFirst : {true, false}) {
+      for (long readRows : {-1L, 3L}) {
+        SCOPED_TRACE(std::string(byStatement ? "begun by statement" : "begun by beginTransaction") +
+                     (beganFirst ? ", before the stream" : ", while it is open") +
+                     (readRows < 0 ? ", read to the end" : ", released early"));
+        auto conn = ConnectSuper();
+        Execute(conn.get(), "drop table if exists stream_tx; create table stream_tx(a int)");
+        auto begin = [&] {
+          if (byStatement) {
+            Execute(conn.get(), "begin");
+          } else {
+            ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+          }
+          Execute(conn.get(), "insert into stream_tx values (1)");
+        };
+        if (beganFirst) begin();
+        {
+          auto cursor = Stream(conn.get(), "select g from generate_series(1, 10) g", 4);
+          if (!beganFirst) begin();
+          Reading r = Read(cursor.get(), readRows);
+          EXPECT_EQ(r.rows.size(), readRows < 0 ? 10u : 3u);
+        }
+        // Still inside the host's transaction, and not aborted.
+        EXPECT_EQ(Scalar(conn.get(), "select count(*) from stream_tx"), "1");
+        EXPECT_EQ(Scalar(conn.get(), "select now() = statement_timestamp()"), "false");
+        ASSERT_EQ(conn->rollback(0), SQL_SUCCESS);
+        EXPECT_EQ(Scalar(conn.get(), "select count(*) from stream_tx"), "0");
       }
-      Execute(conn.get(), "insert into stream_tx values (1)");
-      {
-        auto cursor = Stream(conn.get(), "select g from generate_series(1, 10) g", 4);
-        Reading r = Read(cursor.get(), readRows);
-        EXPECT_EQ(r.rows.size(), readRows < 0 ? 10u : 3u);
-      }
-      // Still inside the host's transaction, and not aborted.
-      EXPECT_EQ(Scalar(conn.get(), "select count(*) from stream_tx"), "1");
-      EXPECT_EQ(Scalar(conn.get(), "select now() = statement_timestamp()"), "false");
-      ASSERT_EQ(conn->rollback(0), SQL_SUCCESS);
-      EXPECT_EQ(Scalar(conn.get(), "select count(*) from stream_tx"), "0");
     }
   }
 }
@@ -171,8 +179,8 @@ TEST(RowStream, OtherWorkDuringAStreamKeepsBoth) {
 
 TEST(RowStream, TwoStreamsAlternateToTheirEnds) {
   auto conn = ConnectSuper();
-  auto a = Stream(conn.get(), "select g from generate_series(1, 10) g", 2);
-  auto b = Stream(conn.get(), "select g from generate_series(101, 110) g", 4);
+  auto a = Stream(conn.get(), "select g from generate_series(1, 10) g", 4);
+  auto b = Stream(conn.get(), "select g from generate_series(101, 110) g", 2);
   Reading ra, rb;
   for (int i = 0; i < 11; ++i) {
     Reading stepA = Read(a.get(), 1);

@@ -22,6 +22,15 @@ namespace {
 
 constexpr std::int32_t kFetchChunkRows = 64;
 
+// How long releasing a stream mid-way may take: the rows already on their
+// way are read and dropped, many times slower under AddressSanitizer. Reading
+// all ten million rows takes far longer in either build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kReleaseSeconds = 20.0;
+#else
+constexpr double kReleaseSeconds = 1.0;
+#endif
+
 Held<ISQLCommand> StreamingCommand(ISQLConnection* conn, std::int32_t rows) {
   Held<ISQLCommand> command;
   EXPECT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
@@ -209,7 +218,7 @@ TEST(RowStream, ReleaseMidStreamGivesTheConnectionBackAtOnce) {
   EXPECT_EQ(Scalar(conn.get(), "select 42"), "42");
   auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   // Reading the ten million rows would take several seconds.
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_LT(seconds, kReleaseSeconds);
   PgSide side;
   EXPECT_EQ(side.Value("select state from pg_stat_activity where pid = " + std::to_string(pid)),
             "idle");

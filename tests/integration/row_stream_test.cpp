@@ -22,6 +22,15 @@ namespace {
 
 constexpr std::int32_t kFetchChunkRows = 64;
 
+// How long releasing a stream mid-way may take: the rows already on their
+// way are read and dropped, many times slower under AddressSanitizer. Reading
+// all ten million rows takes far longer in either build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kReleaseSeconds = 20.0;
+#else
+constexpr double kReleaseSeconds = 1.0;
+#endif
+
 Held<ISQLCommand> StreamingCommand(ISQLConnection* conn, std::int32_t rows) {
   Held<ISQLCommand> command;
   EXPECT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
@@ -106,30 +115,38 @@ TEST(RowStream, EveryRowOnceWithNoStatementOfItsOwn) {
 }
 
 TEST(RowStream, HostTransactionUntouched) {
-  // Begun through the interface or by a statement; the stream read to its
-  // end or released early: the host's rollback still undoes its work.
+  // Begun through the interface or by a statement, before the stream or
+  // while it is open; the stream read to its end or released early: the
+  // host's rollback still undoes its work.
   for (bool byStatement : {false, true}) {
-    for (long readRows : {-1L, 3L}) {
-      SCOPED_TRACE(std::string(byStatement ? "begun by statement" : "begun by beginTransaction") +
-                   (readRows < 0 ? ", read to the end" : ", released early"));
-      auto conn = ConnectSuper();
-      Execute(conn.get(), "drop table if exists stream_tx; create table stream_tx(a int)");
-      if (byStatement) {
-        Execute(conn.get(), "begin");
-      } else {
-        ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+    for (bool beganFirst : {true, false}) {
+      for (long readRows : {-1L, 3L}) {
+        SCOPED_TRACE(std::string(byStatement ? "begun by statement" : "begun by beginTransaction") +
+                     (beganFirst ? ", before the stream" : ", while it is open") +
+                     (readRows < 0 ? ", read to the end" : ", released early"));
+        auto conn = ConnectSuper();
+        Execute(conn.get(), "drop table if exists stream_tx; create table stream_tx(a int)");
+        auto begin = [&] {
+          if (byStatement) {
+            Execute(conn.get(), "begin");
+          } else {
+            ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+          }
+          Execute(conn.get(), "insert into stream_tx values (1)");
+        };
+        if (beganFirst) begin();
+        {
+          auto cursor = Stream(conn.get(), "select g from generate_series(1, 10) g", 4);
+          if (!beganFirst) begin();
+          Reading r = Read(cursor.get(), readRows);
+          EXPECT_EQ(r.rows.size(), readRows < 0 ? 10u : 3u);
+        }
+        // Still inside the host's transaction, and not aborted.
+        EXPECT_EQ(Scalar(conn.get(), "select count(*) from stream_tx"), "1");
+        EXPECT_EQ(Scalar(conn.get(), "select now() = statement_timestamp()"), "false");
+        ASSERT_EQ(conn->rollback(0), SQL_SUCCESS);
+        EXPECT_EQ(Scalar(conn.get(), "select count(*) from stream_tx"), "0");
       }
-      Execute(conn.get(), "insert into stream_tx values (1)");
-      {
-        auto cursor = Stream(conn.get(), "select g from generate_series(1, 10) g", 4);
-        Reading r = Read(cursor.get(), readRows);
-        EXPECT_EQ(r.rows.size(), readRows < 0 ? 10u : 3u);
-      }
-      // Still inside the host's transaction, and not aborted.
-      EXPECT_EQ(Scalar(conn.get(), "select count(*) from stream_tx"), "1");
-      EXPECT_EQ(Scalar(conn.get(), "select now() = statement_timestamp()"), "false");
-      ASSERT_EQ(conn->rollback(0), SQL_SUCCESS);
-      EXPECT_EQ(Scalar(conn.get(), "select count(*) from stream_tx"), "0");
     }
   }
 }
@@ -171,8 +188,8 @@ TEST(RowStream, OtherWorkDuringAStreamKeepsBoth) {
 
 TEST(RowStream, TwoStreamsAlternateToTheirEnds) {
   auto conn = ConnectSuper();
-  auto a = Stream(conn.get(), "select g from generate_series(1, 10) g", 2);
-  auto b = Stream(conn.get(), "select g from generate_series(101, 110) g", 4);
+  auto a = Stream(conn.get(), "select g from generate_series(1, 10) g", 4);
+  auto b = Stream(conn.get(), "select g from generate_series(101, 110) g", 2);
   Reading ra, rb;
   for (int i = 0; i < 11; ++i) {
     Reading stepA = Read(a.get(), 1);
@@ -201,7 +218,7 @@ TEST(RowStream, ReleaseMidStreamGivesTheConnectionBackAtOnce) {
   EXPECT_EQ(Scalar(conn.get(), "select 42"), "42");
   auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   // Reading the ten million rows would take several seconds.
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_LT(seconds, kReleaseSeconds);
   PgSide side;
   EXPECT_EQ(side.Value("select state from pg_stat_activity where pid = " + std::to_string(pid)),
             "idle");

@@ -113,7 +113,7 @@ ParameterValue ParameterFromHost(std::uint16_t logType, std::uint16_t subType, s
     case fldBLOB:
       if (subType != fldstMEMO) return Binary(Bytes(value, length));
       // A text travels NUL-terminated: a zero byte would end it unseen.
-      if (std::memchr(value, '\0', length)) Refuse("the memo text holds a zero byte");
+      if (length && std::memchr(value, '\0', length)) Refuse("the memo text holds a zero byte");
       return Text(Bytes(value, length));
     default:
       Refuse(LogicalTypeName(logType) + " values cannot be sent as parameters");

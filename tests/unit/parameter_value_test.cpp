@@ -101,6 +101,7 @@ TEST(ParameterValue, SendsEachTypeAsTheServerReadsIt) {
       {"no bytes", fldVARBYTES, 0, {}, 0, "", true},
       {"binary blob", fldBLOB, 0, BytesOf("\0\0x"s), 3, "\0\0x"s, true},
       {"memo", fldBLOB, fldstMEMO, BytesOf("line\nline"s), 9, "line\nline", false},
+      {"empty memo with no buffer", fldBLOB, fldstMEMO, {}, 0, "", false},
   };
   for (const SentCase& c : cases) {
     ParameterValue p =

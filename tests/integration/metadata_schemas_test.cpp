@@ -268,15 +268,20 @@ TEST_F(MetaSchemas, ObjectsOfRolesThatCannotLogInAreListed) {
         << "kind " << c.kind;
   }
 
-  // A database owned by such a role, with its owner as psql's \l shows it.
-  if (Psql(path, "\\l " + kGroupDatabase).empty()) {
+  // A database owned by such a role, with its owner as the server's catalogue
+  // gives it (psql's \l of one release cannot read the catalogue of a later
+  // one, so it asks the catalogue itself).
+  const std::string ownerQuery =
+      "select datname, pg_catalog.pg_get_userbyid(datdba) from pg_catalog.pg_database "
+      "where datname = '" + kGroupDatabase + "'";
+  if (Psql(path, ownerQuery).empty()) {
     SideExec(Env().database, "create database " + kGroupDatabase + " owner meta_group");
   }
   std::string owner;
   for (const auto& row : ObjectList(meta_.get(), 0)) {
     if (row.at("OBJECT_NAME") == kGroupDatabase) owner = row.at("SCHEMA_NAME");
   }
-  const auto psqlDatabase = Psql(path, "\\l " + kGroupDatabase);
+  const auto psqlDatabase = Psql(path, ownerQuery);
   ASSERT_EQ(psqlDatabase.size(), 1u);
   EXPECT_EQ(owner, Field(psqlDatabase[0], 1));
   EXPECT_EQ(owner, "meta_group");

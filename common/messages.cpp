@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/placeholders.h"
+
 namespace bwk {
 namespace {
 
@@ -41,9 +43,7 @@ std::string_view MessageText(MessageId id) {
 }
 
 std::string FormatMessage(MessageId id, std::string_view arg) {
-  std::string text(MessageText(id));
-  if (auto pos = text.find("%s"); pos != std::string::npos) text.replace(pos, 2, arg);
-  return text;
+  return FillPlaceholders(MessageText(id), {arg});
 }
 
 }  // namespace bwk

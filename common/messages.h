@@ -36,7 +36,7 @@ enum MessageId : int {
 // unknown id gives an empty text.
 std::string_view MessageText(MessageId id);
 
-// The text with its first %s replaced by `arg`.
+// The text of a message that has one %s, with `arg` in its place.
 std::string FormatMessage(MessageId id, std::string_view arg);
 
 }  // namespace bwk

@@ -8,7 +8,7 @@ namespace bwk {
 bool TextToBoolean(std::string_view text) {
   if (text == "t") return true;
   if (text == "f") return false;
-  throw EDatabaseError(FormatMessage(kMsgInvalidBoolean, text));
+  throw EConvertError(FormatMessage(kMsgInvalidBoolean, text));
 }
 
 }  // namespace bwk

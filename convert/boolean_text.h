@@ -7,7 +7,7 @@
 namespace bwk {
 
 // True for exactly "t", false for exactly "f". Any other text, the empty one
-// included, raises EDatabaseError "Invalid boolean value [text].".
+// included, raises EConvertError "Invalid boolean value [text].".
 bool TextToBoolean(std::string_view text);
 
 }  // namespace bwk

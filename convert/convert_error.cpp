@@ -3,13 +3,12 @@
 #include <string>
 
 #include "common/errors.h"
+#include "common/placeholders.h"
 
 namespace bwk {
 
 void RaiseConvertError(std::string_view format, std::string_view text) {
-  std::string message(format);
-  if (auto pos = message.find("%s"); pos != std::string::npos) message.replace(pos, 2, text);
-  throw EConvertError(message);
+  throw EConvertError(FillPlaceholders(format, {text}));
 }
 
 }  // namespace bwk

@@ -5,6 +5,8 @@
 #include <cwctype>
 #include <stdexcept>
 
+#include "common/placeholders.h"
+
 namespace bwk {
 namespace {
 
@@ -146,28 +148,6 @@ std::size_t AppendLowered(std::string& out, std::string_view text, std::size_t p
 
 }  // namespace
 
-std::string FillStatement(std::string_view format, std::initializer_list<std::string_view> args) {
-  std::string out;
-  out.reserve(format.size() + 64);
-  auto next = args.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%' || i + 1 == format.size()) {
-      out += format[i];
-    } else if (format[i + 1] == '%') {
-      out += '%';
-      ++i;
-    } else if (format[i + 1] == 's') {
-      if (next == args.end()) throw std::logic_error("statement format wants more texts");
-      out.append(*next++);
-      ++i;
-    } else {
-      out += format[i];
-    }
-  }
-  if (next != args.end()) throw std::logic_error("statement format wants fewer texts");
-  return out;
-}
-
 std::string NamePattern(const char* name, bool lowerCase) {
   if (!name) return "%%";
   return lowerCase ? LowerCase(name) : std::string(name);
@@ -187,28 +167,28 @@ std::string MaskFilter(std::string_view column, std::uint32_t mask) {
 
 std::string ObjectListStatement(std::int32_t type, std::string_view database) {
   if (type < kObjectDatabases || type > kObjectUserTypes) return {};
-  if (type == kObjectSynonyms) return FillStatement(kObjectListFormats[type], {});
-  return FillStatement(kObjectListFormats[type], {database});
+  if (type == kObjectSynonyms) return FillPlaceholders(kObjectListFormats[type], {});
+  return FillPlaceholders(kObjectListFormats[type], {database});
 }
 
 std::string TablesStatement(std::string_view database, std::string_view tableCondition,
                             std::string_view filter) {
-  return FillStatement(kTablesFormat, {database, tableCondition, filter});
+  return FillPlaceholders(kTablesFormat, {database, tableCondition, filter});
 }
 
 std::string ProceduresStatement(std::string_view database, std::string_view procedureCondition,
                                 std::string_view filter) {
-  return FillStatement(kProceduresFormat, {database, procedureCondition, filter});
+  return FillPlaceholders(kProceduresFormat, {database, procedureCondition, filter});
 }
 
 std::string ColumnsStatement(std::string_view database, std::string_view tableCondition,
                              std::string_view columnPattern, std::string_view filter) {
-  return FillStatement(kColumnsFormat, {database, tableCondition, columnPattern, filter});
+  return FillPlaceholders(kColumnsFormat, {database, tableCondition, columnPattern, filter});
 }
 
 std::string IndicesStatement(std::string_view database, std::string_view tableCondition,
                              std::string_view filter) {
-  return FillStatement(kIndicesFormat, {database, tableCondition, filter});
+  return FillPlaceholders(kIndicesFormat, {database, tableCondition, filter});
 }
 
 }  // namespace bwk

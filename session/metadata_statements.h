@@ -25,11 +25,6 @@ enum ObjectListType : std::int32_t {
   kObjectUserTypes = 8,
 };
 
-// Replaces each %s of `format` by the next of `args` and each %% by one %.
-// The arguments are inserted as they are and never scanned again. Throws
-// std::logic_error when the count of %s and of arguments differ.
-std::string FillStatement(std::string_view format, std::initializer_list<std::string_view> args);
-
 // The pattern a host's name stands for: every name ("%%") when the name is
 // null, else the text itself, lowercased when `lowerCase` is set. An empty
 // text stays empty.

@@ -19,7 +19,7 @@ TEST(BooleanTextTest, RejectsEveryOtherTextWithItsMessage) {
     try {
       TextToBoolean(text);
       ADD_FAILURE() << "accepted: " << text;
-    } catch (const EDatabaseError& error) {
+    } catch (const EConvertError& error) {
       EXPECT_EQ(error.what(), "Invalid boolean value [" + text + "].");
     }
   }

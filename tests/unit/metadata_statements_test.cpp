@@ -43,17 +43,6 @@ std::size_t Count(const std::string& text, const std::string& piece) {
   return n;
 }
 
-TEST(FillStatement, ReplacesPlaceholdersInOrderAndInsertsTextsUnscanned) {
-  EXPECT_EQ(FillStatement("a '%s' b %s c %% d", {"x%sy", "50%%"}), "a 'x%sy' b 50%% c % d");
-  EXPECT_EQ(FillStatement("no placeholder", {}), "no placeholder");
-  EXPECT_EQ(FillStatement("%d and a trailing %", {}), "%d and a trailing %");
-}
-
-TEST(FillStatement, RefusesAWrongNumberOfTexts) {
-  EXPECT_THROW(FillStatement("%s %s", {"one"}), std::logic_error);
-  EXPECT_THROW(FillStatement("%s", {"one", "two"}), std::logic_error);
-}
-
 struct PatternCase {
   const char* name;
   bool lowerCase;

@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "convert/bytea_length.h"
 #include "convert/encoding_width.h"
+#include "convert/type_modifier.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
 
@@ -24,8 +25,7 @@ constexpr std::int16_t kStreamedNumericScale = 32;
 constexpr std::int32_t kNameBytes = 63;
 constexpr std::int32_t kCharTypeBytes = 4;
 constexpr std::int32_t kUuidBytes = 36;
-// The modifier of varchar(n), bpchar(n) is n + 4; of varbit(n), bit(n) n.
-constexpr std::int32_t kVarHeader = 4;
+// The modifier of varbit(n) and bit(n) is n itself, with no header.
 
 std::int16_t ClampToInt16(std::int64_t v) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, 0, kMaxPrecision));
@@ -159,10 +159,9 @@ void TBWKISQLCursor::DescribeSizes(TFieldMapping& field, int column) const {
       field.Length = 8;
       break;
     case fldBCD:
-      // The modifier of numeric(p,s) is ((p << 16) | s) + 4.
-      if (m >= 4) {
-        field.Precision = ClampToInt16((m - 4) >> 16);
-        field.Scale = ClampToInt16((m - 4) & 0xFFFF);
+      if (auto declared = DecodeNumericModifier(m)) {
+        field.Precision = ClampToInt16(declared->precision);
+        field.Scale = ClampToInt16(declared->scale);
       } else {
         field.Precision = kUnconstrainedNumericPrecision;
         field.Scale = LargestScale(column);
@@ -198,9 +197,10 @@ void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
   switch (field.LogicalType) {
     case fldZSTRING: {
       std::int32_t bytes = 0;
-      if ((name == "varchar" || name == "bpchar") && m >= kVarHeader) {
+      auto declared = DecodeLengthModifier(m);
+      if ((name == "varchar" || name == "bpchar") && declared) {
         bytes = static_cast<std::int32_t>(std::min<std::int64_t>(
-            static_cast<std::int64_t>(m - kVarHeader) * characterBytes, INT32_MAX));
+            static_cast<std::int64_t>(*declared) * characterBytes, INT32_MAX));
       } else if (name == "name") {
         bytes = kNameBytes;
       } else if (name == "char") {
@@ -225,7 +225,7 @@ void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
       }
       return;
     case fldBCD:
-      if (m >= kVarHeader) {
+      if (DecodeNumericModifier(m)) {
         DescribeSizes(field, column);
       } else {
         field.Precision = kStreamedNumericPrecision;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "common/placeholders.h"
+#include "convert/type_modifier.h"
+#include "session/type_catalogue.h"
 
 namespace bwk {
 namespace {
@@ -81,28 +83,32 @@ constexpr std::string_view kProceduresFormat =
 // "[(]" is a parenthesis whether or not backslashes are escapes in literals. Precision, scale and
 // length follow the type modifier as the cursor reads it, and a column
 // without a modifier reports 0 rather than a negative number.
-constexpr std::string_view kColumnsFormat =
-    "select (pg_catalog.row_number() over ())::integer as RECNO, * from (select '%s' as "
-    "CATALOG_NAME, n.nspname as SCHEMA_NAME, c.relname as TABLE_NAME, a.attname as COLUMN_NAME, "
-    "a.attnum::smallint as COLUMN_POSITION, (case when a.attnum=-2 then 1 else 0 end) | (case "
-    "when a.atthasdef then 8 else 0 end) | (case when pg_catalog.pg_get_expr(d.adbin, d.adrelid) "
-    "operator(pg_catalog.~) '^nextval[(]' or a.attidentity in ('a', 'd') then 4 else 0 end) as "
-    "COLUMN_TYPE, a.atttypid as COLUMN_DATATYPE, t.typname as COLUMN_TYPENAME, "
-    // The subtype the cursor gives the type (fixed string, money, large object).
-    "(case when t.typname in ('char', 'bpchar', '_char', '_bpchar') then 31 when t.typname in "
-    "('money', '_money') then 21 when t.typname in ('lo', '_lo') then 36 else 0 end)::smallint"
-    " as COLUMN_SUBTYPE, case when t.typname in ('numeric', 'decimal') then (case when "
-    "a.atttypmod >= 4 then (a.atttypmod - 4) >> 16 else 0 end) else greatest(a.atttypmod - 4, 0) "
-    "end as COLUMN_PRECISION, case when t.typname in ('numeric', 'decimal') and a.atttypmod >= 4 "
-    "then (a.atttypmod - 4) & 65535 else 0 end as COLUMN_SCALE, case when t.typname in ('char', "
-    "'varchar', 'bpchar') and a.atttypmod >= 4 then a.atttypmod - 4 else greatest(a.attlen, 0) "
-    "end as COLUMN_LENGTH, (case when a.attnotnull then 0 else 1 end) as COLUMN_NULLABLE from "
-    "pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace, "
-    "pg_catalog.pg_type t, pg_catalog.pg_attribute a left join pg_catalog.pg_attrdef d on "
-    "(a.attrelid=d.adrelid and a.attnum=d.adnum) where (c.relkind in ('r', 'p')) and "
-    "(a.attrelid=c.oid) and (a.attnum>=1 or (a.attnum=-2 and a.attname='oid')) and (c.relname "
-    "operator(pg_catalog.!~) '^pg_') and (a.atttypid=t.oid) and %s and a.attname "
-    "operator(pg_catalog.~~) '%s' order by n.nspname, c.relname, a.attnum) as Q1%s;";
+const std::string& ColumnsFormat() {
+  static const std::string format =
+      "select (pg_catalog.row_number() over ())::integer as RECNO, * from (select '%s' as "
+      "CATALOG_NAME, n.nspname as SCHEMA_NAME, c.relname as TABLE_NAME, a.attname as "
+      "COLUMN_NAME, a.attnum::smallint as COLUMN_POSITION, (case when a.attnum=-2 then 1 else 0 "
+      "end) | (case when a.atthasdef then 8 else 0 end) | (case when "
+      "pg_catalog.pg_get_expr(d.adbin, d.adrelid) operator(pg_catalog.~) '^nextval[(]' or "
+      "a.attidentity in ('a', 'd') then 4 else 0 end) as COLUMN_TYPE, a.atttypid as "
+      "COLUMN_DATATYPE, t.typname as COLUMN_TYPENAME, " +
+      SubTypeSql("t.typname") +
+      " as COLUMN_SUBTYPE, case when t.typname in ('numeric', 'decimal') then " +
+      NumericPrecisionSql("a.atttypmod") + " else " + LengthModifierSql("a.atttypmod") +
+      " end as COLUMN_PRECISION, case when t.typname in ('numeric', 'decimal') then " +
+      NumericScaleSql("a.atttypmod") +
+      " else 0 end as COLUMN_SCALE, case when t.typname in ('char', 'varchar', 'bpchar') and " +
+      ModifierDeclaresSql("a.atttypmod") + " then " + LengthModifierSql("a.atttypmod") +
+      " else greatest(a.attlen, 0) end as COLUMN_LENGTH, (case when a.attnotnull then 0 else 1 "
+      "end) as COLUMN_NULLABLE from pg_catalog.pg_class c join pg_catalog.pg_namespace n on "
+      "n.oid = c.relnamespace, pg_catalog.pg_type t, pg_catalog.pg_attribute a left join "
+      "pg_catalog.pg_attrdef d on (a.attrelid=d.adrelid and a.attnum=d.adnum) where (c.relkind "
+      "in ('r', 'p')) and (a.attrelid=c.oid) and (a.attnum>=1 or (a.attnum=-2 and "
+      "a.attname='oid')) and (c.relname operator(pg_catalog.!~) '^pg_') and (a.atttypid=t.oid) "
+      "and %s and a.attname operator(pg_catalog.~~) '%s' order by n.nspname, c.relname, "
+      "a.attnum) as Q1%s;";
+  return format;
+}
 
 // Indexes with their key columns in key order. indclass has one entry per
 // key column (included columns have none) on every release, so its bounds
@@ -183,7 +189,7 @@ std::string ProceduresStatement(std::string_view database, std::string_view proc
 
 std::string ColumnsStatement(std::string_view database, std::string_view tableCondition,
                              std::string_view columnPattern, std::string_view filter) {
-  return FillPlaceholders(kColumnsFormat, {database, tableCondition, columnPattern, filter});
+  return FillPlaceholders(ColumnsFormat(), {database, tableCondition, columnPattern, filter});
 }
 
 std::string IndicesStatement(std::string_view database, std::string_view tableCondition,

@@ -45,8 +45,6 @@ class SchemaCache {
   // when it may have changed the schema.
   void NoteStatement(const char* commandTag, const std::string& sql);
 
-  const TBWKTypeMappings& Types() const { return types_; }
-
  private:
   void LoadTypes(PGconn* conn);
 

@@ -54,6 +54,25 @@ std::optional<LogicalTypeOf> MapTypeName(std::string_view name, bool textAsMemo)
   return std::nullopt;
 }
 
+std::string SubTypeSql(std::string_view typeName) {
+  std::string sql = "(case";
+  for (const auto& row : kMappingTable) {
+    if (row.type.SubType == 0) continue;
+    std::string names;
+    for (auto n : row.names) {
+      for (const char* prefix : {"", "_"}) {
+        names += names.empty() ? "'" : ", '";
+        names += prefix;
+        names += n;
+        names += '\'';
+      }
+    }
+    sql += " when " + std::string(typeName) + " in (" + names + ") then " +
+           std::to_string(row.type.SubType);
+  }
+  return sql + " else 0 end)::smallint";
+}
+
 void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
                        bool textAsMemo, bool keepUnlistedTypes) {
   // An array is never read as its element type: it is a string carrying the
@@ -97,13 +116,6 @@ const TBWKTypeMapping* FindTypeMapping(Oid oid, const TBWKTypeMappings& mappings
   auto it = std::lower_bound(mappings.begin(), mappings.end(), oid,
                              [](const TBWKTypeMapping& m, Oid o) { return m.Oid < o; });
   return it != mappings.end() && it->Oid == oid ? &*it : nullptr;
-}
-
-bool FindTypeMapping(Oid oid, const TBWKTypeMappings& mappings, TBWKTypeMapping& mapping) {
-  mapping = {};
-  const TBWKTypeMapping* found = FindTypeMapping(oid, mappings);
-  if (found) mapping = *found;
-  return found != nullptr;
 }
 
 }  // namespace bwk

@@ -37,6 +37,11 @@ struct LogicalTypeOf {
 // when the name is not listed.
 std::optional<LogicalTypeOf> MapTypeName(std::string_view name, bool textAsMemo);
 
+// The mapping table's subtypes as an SQL expression over the type name
+// expression `typeName`: the subtype a column of that type (or an array of
+// it) is described with, 0 for a type without one, as a smallint.
+std::string SubTypeSql(std::string_view typeName);
+
 // Appends the record for one catalogue row (oid text, type name). A name
 // that begins with "_" is an array, which is not listed whatever its element.
 // Unlisted types are kept as strings only when asked to.
@@ -48,10 +53,7 @@ void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::str
 bool LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
                       bool keepUnlistedTypes);
 
-// Binary search by oid; on success `mapping` receives a copy.
-bool FindTypeMapping(Oid oid, const TBWKTypeMappings& mappings, TBWKTypeMapping& mapping);
-
-// The same without the copy, for the hot path.
+// Binary search by oid: the record of `oid`, or null when there is none.
 const TBWKTypeMapping* FindTypeMapping(Oid oid, const TBWKTypeMappings& mappings);
 
 }  // namespace bwk

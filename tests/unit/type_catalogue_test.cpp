@@ -73,16 +73,15 @@ TEST(TypeCatalogue, FindsByBinarySearch) {
   for (const char* oid : {"16", "20", "23", "3000000000"}) {
     AppendTypeMapping(mappings, oid, "int4", false, false);
   }
-  TBWKTypeMapping found;
   for (Oid oid : {16u, 20u, 23u, 3000000000u}) {
-    EXPECT_TRUE(FindTypeMapping(oid, mappings, found)) << oid;
-    EXPECT_EQ(found.Oid, oid);
+    const TBWKTypeMapping* found = FindTypeMapping(oid, mappings);
+    ASSERT_NE(found, nullptr) << oid;
+    EXPECT_EQ(found->Oid, oid);
   }
   for (Oid oid : {0u, 17u, 24u, 4000000000u}) {
-    EXPECT_FALSE(FindTypeMapping(oid, mappings, found)) << oid;
-    EXPECT_EQ(found.TypeName, "");
+    EXPECT_EQ(FindTypeMapping(oid, mappings), nullptr) << oid;
   }
-  EXPECT_FALSE(FindTypeMapping(16, TBWKTypeMappings{}, found));
+  EXPECT_EQ(FindTypeMapping(16, TBWKTypeMappings{}), nullptr);
 }
 
 }  // namespace

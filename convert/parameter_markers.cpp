@@ -14,6 +14,10 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
 bool IsIdentCont(char c) {
   return IsIdentStart(c) || IsDigit(c) || c == '$';
 }
@@ -28,6 +32,9 @@ class MarkerScanner {
     return std::move(markers_);
   }
 
+  // After Run: whether a token other than ";" follows the first ";".
+  bool TokenAfterAnEnd() const { return tokenAfterEnd_; }
+
  private:
   char At(std::size_t i) const { return i < sql_.size() ? sql_[i] : '\0'; }
   bool Is(std::size_t i, char c) const { return i < sql_.size() && sql_[i] == c; }
@@ -35,6 +42,12 @@ class MarkerScanner {
   // One token, from pos_, which stands at a token's start.
   void Step() {
     char c = sql_[pos_];
+    bool comment = (c == '-' && Is(pos_ + 1, '-')) || (c == '/' && Is(pos_ + 1, '*'));
+    if (c == ';') {
+      sawEnd_ = true;
+    } else if (sawEnd_ && !comment && !IsBlank(c)) {
+      tokenAfterEnd_ = true;
+    }
     if (c == '?') {
       markers_.push_back(pos_++);
     } else if (c == '\'') {
@@ -140,12 +153,20 @@ class MarkerScanner {
   MarkerSyntax syntax_;
   std::size_t pos_ = 0;
   std::vector<std::size_t> markers_;
+  bool sawEnd_ = false;
+  bool tokenAfterEnd_ = false;
 };
 
 }  // namespace
 
 std::vector<std::size_t> FindParameterMarkers(std::string_view sql, MarkerSyntax syntax) {
   return MarkerScanner(sql, syntax).Run();
+}
+
+bool HoldsSeveralStatements(std::string_view sql, MarkerSyntax syntax) {
+  MarkerScanner scanner(sql, syntax);
+  scanner.Run();
+  return scanner.TokenAfterAnEnd();
 }
 
 std::size_t CountParameterMarkers(std::string_view sql, MarkerSyntax syntax) {

@@ -1,5 +1,6 @@
-// The `?` parameter markers of a statement text, and their rewrite into the
-// server's numbered form `$1`, `$2`, ...
+// A statement text as the server's lexer reads it: its `?` parameter
+// markers, their rewrite into the server's numbered form `$1`, `$2`, ..., and
+// whether it holds more than one statement.
 //
 // A marker is a `?` that the server's lexer would see as a token of its own:
 // every `?` outside string literals ('...', E'...', B'...', X'...', U&'...'),
@@ -29,6 +30,11 @@ struct MarkerSyntax {
 std::vector<std::size_t> FindParameterMarkers(std::string_view sql, MarkerSyntax syntax = {});
 
 std::size_t CountParameterMarkers(std::string_view sql, MarkerSyntax syntax = {});
+
+// Whether a statement follows a ";" of `sql` that ends one: a ";" inside a
+// literal, identifier or comment ends nothing, and blanks, comments and
+// further ";" after the last statement are no statement.
+bool HoldsSeveralStatements(std::string_view sql, MarkerSyntax syntax = {});
 
 // `sql` with the markers numbered from $1 in order. Every other byte is kept.
 // A blank is put before a number that follows a letter, a digit, "_" or "$",

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/messages.h"
+#include "convert/parameter_markers.h"
 #include "session/schema_cache.h"
 #include "session/server_session.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/parameter_markers.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -49,12 +50,6 @@ bool IsSchemaChangingTag(const char* commandTag) {
   std::string_view tag(commandTag);
   return std::any_of(std::begin(kSchemaTags), std::end(kSchemaTags),
                      [tag](std::string_view t) { return tag.substr(0, t.size()) == t; });
-}
-
-bool HoldsSeveralStatements(const std::string& sql) {
-  auto semicolon = sql.find(';');
-  if (semicolon == std::string::npos) return false;
-  return sql.find_first_not_of(" \t\r\n;", semicolon) != std::string::npos;
 }
 
 void SchemaCache::LoadTypes(PGconn* conn) {
@@ -119,7 +114,10 @@ void SchemaCache::Clear() {
 }
 
 void SchemaCache::NoteStatement(const char* commandTag, const std::string& sql) {
-  if (IsSchemaChangingTag(commandTag) || HoldsSeveralStatements(sql)) tables_.clear();
+  if (IsSchemaChangingTag(commandTag) || HoldsSeveralStatements(sql)) {
+    // The client library reports the tag of the last statement only.
+    tables_.clear();
+  }
 }
 
 }  // namespace bwk

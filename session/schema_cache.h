@@ -57,10 +57,6 @@ class SchemaCache {
 // holds (CREATE, ALTER, DROP, COMMENT, ROLLBACK and the like).
 bool IsSchemaChangingTag(const char* commandTag);
 
-// True when `sql` holds more than one statement, whose earlier tags the
-// client library does not report.
-bool HoldsSeveralStatements(const std::string& sql);
-
 }  // namespace bwk
 
 #endif  // BWK_SESSION_SCHEMA_CACHE_H

@@ -53,5 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(KeepsAllButTheMarkers(sql, numbered, markers), "only the markers change");
   Require(bwk::CountParameterMarkers(numbered, syntax) == 0, "no marker is left");
   Require(bwk::NumberParameterMarkers(numbered, syntax) == numbered, "numbering is idempotent");
+  Require(bwk::HoldsSeveralStatements(numbered, syntax) == bwk::HoldsSeveralStatements(sql, syntax),
+          "numbering never joins or splits statements");
   return 0;
 }

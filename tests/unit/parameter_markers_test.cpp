@@ -97,5 +97,32 @@ TEST(ParameterMarkers, PlainLiteralsEscapeWithoutStandardStrings) {
   }
 }
 
+TEST(StatementText, SeveralStatementsOnlyWhereAStatementFollowsAnEnd) {
+  MarkerSyntax old{.standardConformingStrings = false};
+  const struct {
+    const char* sql;
+    bool several;
+  } cases[] = {
+      {"select 1", false},
+      {"select 1; \n", false},
+      {"select 1;;", false},
+      {"select 1; -- done", false},
+      {"select 1; /* done; select 2 */", false},
+      {"alter table t add b int; select 1", true},
+      {"select 1;select 2", true},
+      {"select ';'", false},
+      {"select \";\" from t", false},
+      {"select $$;$$, $t$ ; $t$", false},
+      {"select 1 -- ; select 2", false},
+      {"select 1; (select 2)", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HoldsSeveralStatements(c.sql), c.several) << c.sql;
+  }
+  // Without standard strings a backslash hides the quote and the ";".
+  EXPECT_FALSE(HoldsSeveralStatements("select 'a\\'; select 2'", old));
+  EXPECT_TRUE(HoldsSeveralStatements("select 'a\\'; select 2'"));
+}
+
 }  // namespace
 }  // namespace bwk

@@ -20,12 +20,6 @@ TEST(SchemaCache, SchemaChangingTags) {
   }
 }
 
-TEST(SchemaCache, SeveralStatements) {
-  EXPECT_FALSE(HoldsSeveralStatements("select 1"));
-  EXPECT_FALSE(HoldsSeveralStatements("select 1; \n"));
-  EXPECT_TRUE(HoldsSeveralStatements("alter table t add b int; select 1"));
-}
-
 TEST(RowStream, StreamsEverySingleStatement) {
   // Any one statement streams, whatever it does; a text of several is read
   // whole, as only the last statement's rows would be reported.
@@ -38,7 +32,8 @@ TEST(RowStream, StreamsEverySingleStatement) {
                {"insert into t values (1) returning a", true},
                {"select 1 into t2", true},
                {"select 1; select 2", false},
-               {"insert into t values (1); select 2", false}};
+               {"insert into t values (1); select 2", false},
+               {"select ';' as semicolon", true}};
   for (const auto& c : cases) EXPECT_EQ(RowStream::Applies(c.sql), c.applies) << c.sql;
 }
 

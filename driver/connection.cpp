@@ -4,6 +4,7 @@
 
 #include "common/messages.h"
 #include "convert/server_name.h"
+#include "driver/bounded_text.h"
 #include "driver/command.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
@@ -13,13 +14,6 @@
 #include "session/transaction_call.h"
 
 namespace bwk {
-
-std::size_t CopyBounded(const std::string& text, char* out, std::int16_t maxLength) {
-  std::size_t n = std::min<std::size_t>(text.size(), maxLength > 0 ? maxLength : 0);
-  text.copy(out, n);
-  out[n] = '\0';
-  return n;
-}
 
 TBWKISQLConnection::TBWKISQLConnection(Ref<TBWKISQLDriver> driver) : driver_(std::move(driver)) {}
 
@@ -116,7 +110,7 @@ SQLResult TBWKISQLConnection::GetOption(std::int32_t Option, void* PropValue,
     case kConnDatabaseName: {
       if (!PropValue || !Length) return SQL_ERROR;
       const std::string& name = session_.DatabaseName();
-      CopyBounded(name, static_cast<char*>(PropValue), MaxLength);
+      CopyOptionText(name, static_cast<char*>(PropValue), MaxLength);
       *Length = static_cast<std::int16_t>(std::min<std::size_t>(name.size() + 1, 32767));
       return SQL_SUCCESS;
     }
@@ -132,14 +126,8 @@ SQLResult TBWKISQLConnection::ServerVersionOption(char* value, std::int16_t maxL
     *length = 0;
     return SQL_ERROR;
   }
-  ResultPtr result;
-  std::string version;
-  if (RunQuery(session_.Handle(), "select pg_catalog.version() as version;", kAcceptTuplesOk,
-               result, ErrorText) &&
-      Libpq.PQntuples(result.get()) > 0) {
-    version = Libpq.PQgetvalue(result.get(), 0, 0);
-  }
-  *length = static_cast<std::int16_t>(CopyBounded(version, value, maxLength) + 1);
+  const std::string version = session_.VersionText(ErrorText);
+  *length = static_cast<std::int16_t>(CopyOptionText(version, value, maxLength) + 1);
   return SQL_SUCCESS;
 }
 

@@ -66,10 +66,6 @@ class TBWKISQLConnection final : public RefCounted<ISQLConnection> {
   std::uint8_t isolationLevel_ = 0;
 };
 
-// Copies at most `maxLength` characters of `text` and a NUL to `out`.
-// Returns the number of characters copied.
-std::size_t CopyBounded(const std::string& text, char* out, std::int16_t maxLength);
-
 }  // namespace bwk
 
 #endif  // BWK_DRIVER_CONNECTION_H

@@ -7,6 +7,7 @@
 #include "convert/bytea_length.h"
 #include "convert/encoding_width.h"
 #include "convert/type_modifier.h"
+#include "driver/bounded_text.h"
 #include "driver/error_text.h"
 #include "driver/interface_guard.h"
 
@@ -14,6 +15,8 @@ namespace bwk {
 namespace {
 
 constexpr std::int16_t kMaxPrecision = 32767;
+// A column name's length and its NUL must fit the 16-bit length the host reads.
+constexpr std::size_t kMaxColumnNameLength = 65534;
 // Precision reported for a numeric column declared without one.
 constexpr std::int16_t kUnconstrainedNumericPrecision = 32;
 // Described for a streamed numeric column declared without precision: the
@@ -326,7 +329,7 @@ SQLResult TBWKISQLCursor::getColumnCount(std::uint16_t* Count) {
 SQLResult TBWKISQLCursor::getColumnNameLength(std::uint16_t ColumnNumber, std::uint16_t* Len) {
   int c = Column(ColumnNumber);
   if (c < 0 || !Len) return SQL_ERROR;
-  *Len = static_cast<std::uint16_t>(std::min<std::size_t>(Fields[c].Name.size(), 65534));
+  *Len = static_cast<std::uint16_t>(std::min(Fields[c].Name.size(), kMaxColumnNameLength));
   return SQL_SUCCESS;
 }
 
@@ -334,10 +337,7 @@ SQLResult TBWKISQLCursor::getColumnName(std::uint16_t ColumnNumber, char* Name) 
   int c = Column(ColumnNumber);
   if (c < 0 || !Name) return SQL_ERROR;
   // Bounded by the length getColumnNameLength reports.
-  const std::string& name = Fields[c].Name;
-  std::size_t n = std::min<std::size_t>(name.size(), 65534);
-  name.copy(Name, n);
-  Name[n] = '\0';
+  CopyWithNul(Fields[c].Name, Name, kMaxColumnNameLength);
   return SQL_SUCCESS;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dbxpress.h"
+#include "driver/bounded_text.h"
 
 namespace bwk {
 
@@ -23,9 +24,7 @@ inline SQLResult ReportErrorLength(const std::string& text, std::uint16_t* error
 
 inline SQLResult CopyErrorText(const std::string& text, char* error) {
   if (!error) return SQL_ERROR;
-  std::size_t n = std::min(text.size(), kMaxErrorTextLength);
-  text.copy(error, n);
-  error[n] = '\0';
+  CopyWithNul(text, error, kMaxErrorTextLength);
   return SQL_SUCCESS;
 }
 

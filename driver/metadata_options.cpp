@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/bounded_text.h"
 #include "driver/interface_guard.h"
 #include "driver/metadata.h"
 #include "session/run_query.h"
@@ -38,7 +39,7 @@ std::int16_t ClampLength(std::size_t n) {
 SQLResult WriteText(const std::string& text, void* value, std::int16_t maxLength,
                     std::int16_t* length, bool countNul) {
   if (!value || !length) return SQL_ERROR;
-  std::size_t n = CopyBounded(text, static_cast<char*>(value), maxLength);
+  std::size_t n = CopyOptionText(text, static_cast<char*>(value), maxLength);
   *length = ClampLength(n + (countNul ? 1 : 0));
   return SQL_SUCCESS;
 }
@@ -111,13 +112,7 @@ SQLResult TBWKISQLMetaData::DatabaseVersionOption(char* value, std::int16_t maxL
   if (!value || !length) return SQL_ERROR;
   return Guarded(ErrorText, [&] {
     ErrorText.clear();
-    ResultPtr result;
-    RunQuery(Connection->Session().Handle(), "select pg_catalog.version()", kAcceptTuplesOk, result,
-             ErrorText);
-    std::string version;
-    if (result && Libpq.PQntuples(result.get()) > 0 && Libpq.PQnfields(result.get()) > 0) {
-      version = Libpq.PQgetvalue(result.get(), 0, 0);
-    }
+    const std::string version = Connection->Session().VersionText(ErrorText);
     return WriteText(version, value, maxLength, length, true);
   });
 }

@@ -1,5 +1,6 @@
 #include "session/server_session.h"
 
+#include "common/messages.h"
 #include "session/connect_server.h"
 #include "session/row_stream.h"
 #include "session/run_query.h"
@@ -59,6 +60,20 @@ NoticeCapture::NoticeCapture(ServerSession& session, std::string& sink)
 
 NoticeCapture::~NoticeCapture() {
   session_.noticeSink_ = previous_;
+}
+
+std::string ServerSession::VersionText(std::string& error) {
+  PGconn* conn = Handle();
+  if (!conn) {
+    error = MessageText(kMsgNoConnHandle);
+    return {};
+  }
+  ResultPtr result;
+  if (!RunQuery(conn, "select pg_catalog.version()", kAcceptTuplesOk, result, error) ||
+      Libpq.PQntuples(result.get()) < 1 || Libpq.PQnfields(result.get()) < 1) {
+    return {};
+  }
+  return Libpq.PQgetvalue(result.get(), 0, 0);
 }
 
 bool ServerSession::NeedsOwnTransaction() {

@@ -63,6 +63,11 @@ class ServerSession {
   bool IsCurrent(std::uint64_t generation) const { return conn_ && generation == generation_; }
 
   const std::string& DatabaseName() const { return databaseName_; }
+
+  // The server's own description of its release (pg_catalog.version()).
+  // Asked each time rather than kept, as the host may reconnect elsewhere.
+  // Empty with `error` set when the statement fails or no server is open.
+  std::string VersionText(std::string& error);
   SchemaCache& Schema() { return schema_; }
 
   // True when the server connection is open and idle outside any

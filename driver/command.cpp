@@ -21,7 +21,8 @@ TBWKISQLCommand::TBWKISQLCommand(Ref<TBWKISQLConnection> connection)
 SQLResult TBWKISQLCommand::SetOption(std::int32_t Option, std::intptr_t Value) {
   switch (Option) {
     case kCommRowsetSize:
-      RowsetSize = static_cast<std::int32_t>(Value);
+      // Rows come from a whole result or a stream the driver sizes itself;
+      // a host's row-set size changes nothing and is not kept.
       break;
     case kCommBlockRead:
       BlockRead = static_cast<std::uint8_t>(Value);

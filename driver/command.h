@@ -53,9 +53,10 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
 
   Ref<TBWKISQLConnection> Connection;
   std::string ErrorText;
+  // Kept only to be answered by getOption: a host may read back what it set,
+  // though the driver reads and writes the same way either way.
   bool BlockRead = true;
   bool BlockWrite = true;
-  std::int32_t RowsetSize = 0;
   std::string SQLText;
   std::uint32_t RowsAffected = 0;
   std::int32_t FetchChunkRows = 0;

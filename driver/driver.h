@@ -18,9 +18,9 @@ class TBWKISQLDriver final : public RefCounted<ISQLDriver> {
   SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                std::int16_t* Length) override;
 
-  std::int32_t BlobSize() const { return BlobSize_; }
-
  private:
+  // Kept only to be answered by GetOption: blobs are read whole whatever a
+  // host sets here.
   std::atomic<std::int32_t> BlobSize_{0};
 };
 

@@ -35,16 +35,6 @@ SQLResult Guarded(std::string& errorText, Body&& body) noexcept {
   return SQL_ERROR;
 }
 
-// For the one object without an error text, the driver.
-template <class Body>
-SQLResult Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return SQL_ERROR;
-  }
-}
-
 }  // namespace bwk
 
 #endif  // BWK_DRIVER_INTERFACE_GUARD_H

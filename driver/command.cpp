@@ -6,7 +6,7 @@
 
 #include "common/messages.h"
 #include "driver/cursor.h"
-#include "driver/error_text.h"
+#include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
 #include "session/client_copy.h"
 #include "session/run_query.h"

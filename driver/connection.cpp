@@ -6,7 +6,7 @@
 #include "convert/server_name.h"
 #include "driver/bounded_text.h"
 #include "driver/command.h"
-#include "driver/error_text.h"
+#include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
 #include "driver/metadata.h"
 #include "libpq/loader.h"

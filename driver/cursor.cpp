@@ -8,7 +8,7 @@
 #include "convert/encoding_width.h"
 #include "convert/type_modifier.h"
 #include "driver/bounded_text.h"
-#include "driver/error_text.h"
+#include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
 
 namespace bwk {

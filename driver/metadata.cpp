@@ -5,7 +5,7 @@
 #include "common/errors.h"
 #include "common/messages.h"
 #include "driver/cursor.h"
-#include "driver/error_text.h"
+#include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
 #include "session/metadata_statements.h"
 #include "session/name_match.h"

@@ -1,7 +1,8 @@
-// The two error-text operations that the connection, command, cursor and
-// metadata object share.
-#ifndef BWK_DRIVER_ERROR_TEXT_H
-#define BWK_DRIVER_ERROR_TEXT_H
+// getErrorMessageLen and getErrorMessage, which the connection, command,
+// cursor and metadata object share: the length reported and the text copied
+// agree, so a host that sizes its buffer from the one can take the other.
+#ifndef BWK_DRIVER_ERROR_MESSAGE_COPY_H
+#define BWK_DRIVER_ERROR_MESSAGE_COPY_H
 
 #include <algorithm>
 #include <cstdint>
@@ -30,4 +31,4 @@ inline SQLResult CopyErrorText(const std::string& text, char* error) {
 
 }  // namespace bwk
 
-#endif  // BWK_DRIVER_ERROR_TEXT_H
+#endif  // BWK_DRIVER_ERROR_MESSAGE_COPY_H

@@ -230,8 +230,8 @@ void SideExec(const std::string& database, const std::string& sql) {
 int ServerMajor(ISQLMetaData* meta) {
   char text[512] = {};
   std::int16_t length = 0;
-  if (meta->GetOption(3, text, sizeof text - 1, &length) != SQL_SUCCESS) {
-    throw std::runtime_error("GetOption 3: " + ErrorText(meta));
+  if (meta->GetOption(metaDatabaseVersion, text, sizeof text - 1, &length) != SQL_SUCCESS) {
+    throw std::runtime_error("GetOption metaDatabaseVersion: " + ErrorText(meta));
   }
   const std::string version = text;  // "PostgreSQL 15.4 on ..."
   const auto digits = version.find_first_of("0123456789");

@@ -1,0 +1,138 @@
+#include "hostkit/value_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace bwk::hostkit {
+namespace {
+
+constexpr int kMaxBcdDigits = 64;
+constexpr std::uint8_t kBcdSignBit = 0x80;
+constexpr std::uint8_t kBcdPlacesMask = 0x3F;
+
+// Day number of 1970-01-01 when 0001-01-01 is day 1.
+constexpr std::int64_t kUnixEpochDay = 719163;
+
+struct CivilDate {
+  std::int64_t year;
+  unsigned month;
+  unsigned day;
+};
+
+// Proleptic Gregorian date of a count of days since 1970-01-01.
+CivilDate CivilFromDays(std::int64_t z) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
+}
+
+std::string Milliseconds(std::uint32_t ms) {
+  if (ms == 0) return "";
+  char buf[8];
+  std::snprintf(buf, sizeof buf, ".%03u", ms % 1000);
+  return buf;
+}
+
+}  // namespace
+
+std::optional<std::string> BcdText(const TBcd& bcd) {
+  if (bcd.Precision > kMaxBcdDigits) return std::nullopt;
+  const int places = bcd.SignSpecialPlaces & kBcdPlacesMask;
+  // The stored digits, with zeros in front when the places reach past them.
+  std::string digits(places >= bcd.Precision ? places + 1 - bcd.Precision : 0, '0');
+  bool nonzero = false;
+  for (int i = 0; i < bcd.Precision; ++i) {
+    const std::uint8_t pair = bcd.Fraction[i / 2];
+    const int digit = i % 2 == 0 ? pair >> 4 : pair & 0x0F;
+    if (digit > 9) return std::nullopt;
+    nonzero = nonzero || digit != 0;
+    digits += static_cast<char>('0' + digit);
+  }
+  const std::size_t integerDigits = digits.size() - places;
+  const std::size_t firstKept = std::min(digits.find_first_not_of('0'), integerDigits - 1);
+  std::string text = (bcd.SignSpecialPlaces & kBcdSignBit) && nonzero ? "-" : "";
+  text.append(digits, firstKept, integerDigits - firstKept);
+  if (places > 0) text += "." + digits.substr(integerDigits);
+  return text;
+}
+
+std::string DayNumberText(std::int32_t day) {
+  const CivilDate date = CivilFromDays(static_cast<std::int64_t>(day) - kUnixEpochDay);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(date.year), date.month,
+                date.day);
+  return buf;
+}
+
+std::string TimeOfDayText(std::int32_t milliseconds) {
+  const auto ms = static_cast<std::uint32_t>(milliseconds);
+  const std::uint32_t seconds = ms / 1000;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return buf + Milliseconds(ms % 1000);
+}
+
+std::string TimeStampText(const TSQLTimeStamp& ts) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02u:%02u:%02u", ts.Year, ts.Month, ts.Day,
+                ts.Hour, ts.Minute, ts.Second);
+  return buf + Milliseconds(ts.Fractions);
+}
+
+std::string DoubleText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, result.ptr);
+}
+
+std::string HexText(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text = "\\x";
+  text.reserve(2 + bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 0x0F];
+  }
+  return text;
+}
+
+std::string ValueText(const Value& value) {
+  switch (value.type) {
+    case fldBOOL:
+      return value.integer ? "true" : "false";
+    case fldINT16:
+    case fldUINT16:
+    case fldINT32:
+    case fldUINT32:
+      return std::to_string(value.integer);
+    case fldINT64:
+    case fldBCD:
+      return BcdText(value.bcd).value_or("<not a valid TBcd>");
+    case fldFLOAT:
+      return DoubleText(value.real);
+    case fldDATETIME:
+      return TimeStampText(value.timeStamp);
+    case fldDATE:
+      return DayNumberText(value.dayOrTime);
+    case fldTIME:
+      return TimeOfDayText(value.dayOrTime);
+    case fldBYTES:
+    case fldVARBYTES:
+      return HexText(value.bytes);
+    case fldBLOB:
+      return "<blob " + std::to_string(value.bytes.size()) + " bytes>";
+    default:
+      return std::string(value.bytes);
+  }
+}
+
+}  // namespace bwk::hostkit

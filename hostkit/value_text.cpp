@@ -33,6 +33,15 @@ CivilDate CivilFromDays(std::int64_t z) {
   return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
 }
 
+// At least four digits, and a "-" before the years before year 0 (1 BC):
+// the astronomical year as ISO 8601 writes it.
+std::string YearText(std::int64_t year) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%s%04lld", year < 0 ? "-" : "",
+                static_cast<long long>(year < 0 ? -year : year));
+  return buf;
+}
+
 std::string Milliseconds(std::uint32_t ms) {
   if (ms == 0) return "";
   char buf[8];
@@ -66,9 +75,8 @@ std::optional<std::string> BcdText(const TBcd& bcd) {
 std::string DayNumberText(std::int32_t day) {
   const CivilDate date = CivilFromDays(static_cast<std::int64_t>(day) - kUnixEpochDay);
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(date.year), date.month,
-                date.day);
-  return buf;
+  std::snprintf(buf, sizeof buf, "-%02u-%02u", date.month, date.day);
+  return YearText(date.year) + buf;
 }
 
 std::string TimeOfDayText(std::int32_t milliseconds) {
@@ -81,9 +89,9 @@ std::string TimeOfDayText(std::int32_t milliseconds) {
 
 std::string TimeStampText(const TSQLTimeStamp& ts) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02u:%02u:%02u", ts.Year, ts.Month, ts.Day,
-                ts.Hour, ts.Minute, ts.Second);
-  return buf + Milliseconds(ts.Fractions);
+  std::snprintf(buf, sizeof buf, "-%02u-%02u %02u:%02u:%02u", ts.Month, ts.Day, ts.Hour, ts.Minute,
+                ts.Second);
+  return YearText(ts.Year) + buf + Milliseconds(ts.Fractions);
 }
 
 std::string DoubleText(double value) {

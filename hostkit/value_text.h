@@ -22,13 +22,15 @@ namespace bwk::hostkit {
 // 64 digits, or a nibble above 9 among them.
 std::optional<std::string> BcdText(const TBcd& bcd);
 
-// An ISO date (YYYY-MM-DD) from a day number, 0001-01-01 being day 1.
+// An ISO date (YYYY-MM-DD) from a day number, 0001-01-01 being day 1; years
+// before 1 are astronomical with a sign (44 BC is -0043).
 std::string DayNumberText(std::int32_t day);
 
 // HH:MM:SS from milliseconds since midnight, with .mmm when not whole.
 std::string TimeOfDayText(std::int32_t milliseconds);
 
-// YYYY-MM-DD HH:MM:SS, with .mmm when Fractions (milliseconds) is not 0.
+// YYYY-MM-DD HH:MM:SS, with .mmm when Fractions (milliseconds) is not 0;
+// the year as DayNumberText writes it.
 std::string TimeStampText(const TSQLTimeStamp& ts);
 
 // The shortest text that reads back as the same double; NaN, Infinity and

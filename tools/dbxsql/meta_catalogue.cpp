@@ -171,30 +171,49 @@ MetaOutcome ShowObjectList(Session& session, std::int32_t kind) {
   return MetaOutcome::kDone;
 }
 
-MetaOutcome ShowTables(Session& session, const MetaArgs& args, std::uint32_t mask) {
+// Where a request marks the server's own objects: a type column and its bit.
+struct SystemMark {
+  const char* column = nullptr;  // none: the request marks nothing
+  std::uint32_t bit = 0;
+};
+
+// A listing of a pattern request: runs `request` (metadata, name pattern,
+// cursor) with the name part of the pattern in word 0, keeps the rows the
+// person asked for, makes each shown row with `makeRow` (fields, row) and
+// shows them under `columns`.
+template <class Request, class MakeRow>
+MetaOutcome ShowListing(Session& session, const MetaArgs& args, bool system, SystemMark mark,
+                        Request request, std::initializer_list<Column> columns, MakeRow makeRow) {
   const ObjectPattern pattern = ParsePattern(Word(args, 0));
-  ResultSet raw;
   const char* name = pattern.name ? pattern.name->c_str() : nullptr;
-  if (!Fetch(
-          session,
-          [&](ISQLMetaData* meta, ISQLCursor** cursor) {
-            return meta->getTables(name, mask, cursor);
-          },
-          raw)) {
-    return MetaOutcome::kFailed;
-  }
+  ResultSet raw;
+  const auto call = [&](ISQLMetaData* meta, ISQLCursor** cursor) {
+    return request(meta, name, cursor);
+  };
+  if (!Fetch(session, call, raw)) return MetaOutcome::kFailed;
   const Fields fields(raw);
   std::vector<std::vector<Cell>> rows;
   for (std::size_t r = 0; r < fields.size(); ++r) {
-    const std::uint32_t type = fields.Number(r, "TABLE_TYPE");
-    const std::string& schema = fields.Text(r, "SCHEMA_NAME");
-    if (!Wanted(pattern, args.system, schema, type & tblSystem)) continue;
-    rows.push_back(
-        {TextCell(schema), TextCell(fields.Text(r, "TABLE_NAME")), TextCell(TableKind(type))});
+    const bool markedSystem = mark.column && (fields.Number(r, mark.column) & mark.bit);
+    if (!Wanted(pattern, system, fields.Text(r, "SCHEMA_NAME"), markedSystem)) continue;
+    rows.push_back(makeRow(fields, r));
   }
-  session.Show(
-      Listing({NamedColumn("schema"), NamedColumn("name"), NamedColumn("type")}, std::move(rows)));
+  session.Show(Listing(columns, std::move(rows)));
   return MetaOutcome::kDone;
+}
+
+MetaOutcome ShowTables(Session& session, const MetaArgs& args, std::uint32_t mask) {
+  return ShowListing(
+      session, args, args.system || (mask & tblSystem), {"TABLE_TYPE", tblSystem},
+      [&](ISQLMetaData* meta, const char* name, ISQLCursor** cursor) {
+        return meta->getTables(name, mask, cursor);
+      },
+      {NamedColumn("schema"), NamedColumn("name"), NamedColumn("type")},
+      [](const Fields& fields, std::size_t r) {
+        return std::vector<Cell>{TextCell(fields.Text(r, "SCHEMA_NAME")),
+                                 TextCell(fields.Text(r, "TABLE_NAME")),
+                                 TextCell(TableKind(fields.Number(r, "TABLE_TYPE")))};
+      });
 }
 
 // The names of the tables and views of `schema`, the server's own among them.
@@ -243,9 +262,7 @@ ResultSet DescriptionTable(const std::vector<Column>& described) {
 MetaOutcome ListTables(Session& session, const MetaArgs& args) {
   std::uint32_t mask;
   if (!MaskArg(session, args, 1, kTableMask, mask)) return MetaOutcome::kFailed;
-  MetaArgs shown = args;
-  shown.system = args.system || (mask & tblSystem);
-  return ShowTables(session, shown, mask);
+  return ShowTables(session, args, mask);
 }
 
 MetaOutcome ListViews(Session& session, const MetaArgs& args) {
@@ -256,98 +273,65 @@ MetaOutcome ListColumns(Session& session, const MetaArgs& args) {
   if (args.words.empty()) return ListTables(session, args);
   std::uint32_t mask;
   if (!MaskArg(session, args, 2, kColumnMask, mask)) return MetaOutcome::kFailed;
-  const ObjectPattern pattern = ParsePattern(Word(args, 0));
-  const char* table = pattern.name ? pattern.name->c_str() : nullptr;
-  ResultSet raw;
-  if (!Fetch(
-          session,
-          [&](ISQLMetaData* meta, ISQLCursor** cursor) {
-            return meta->getColumns(table, Word(args, 1), mask, cursor);
-          },
-          raw)) {
-    return MetaOutcome::kFailed;
-  }
-  const Fields fields(raw);
-  std::vector<std::vector<Cell>> rows;
-  for (std::size_t r = 0; r < fields.size(); ++r) {
-    const std::string& schema = fields.Text(r, "SCHEMA_NAME");
-    if (!Wanted(pattern, args.system, schema, false)) continue;
-    rows.push_back(
-        {TextCell(schema), TextCell(fields.Text(r, "TABLE_NAME")),
-         TextCell(fields.Text(r, "COLUMN_POSITION")), TextCell(fields.Text(r, "COLUMN_NAME")),
-         TextCell(fields.Text(r, "COLUMN_TYPENAME")), TextCell(fields.Text(r, "COLUMN_PRECISION")),
-         TextCell(fields.Text(r, "COLUMN_SCALE")), TextCell(fields.Text(r, "COLUMN_LENGTH")),
-         TextCell(YesNo(fields.Number(r, "COLUMN_NULLABLE") != 0)),
-         TextCell(ColumnFlags(fields.Number(r, "COLUMN_TYPE")))});
-  }
-  session.Show(
-      Listing({NamedColumn("schema"), NamedColumn("table"), NamedColumn("#", fldINT16),
-               NamedColumn("column"), NamedColumn("type"), NamedColumn("precision", fldINT16),
-               NamedColumn("scale", fldINT16), NamedColumn("length", fldINT32),
-               NamedColumn("nullable"), NamedColumn("flags")},
-              std::move(rows)));
-  return MetaOutcome::kDone;
+  return ShowListing(
+      session, args, args.system, {},
+      [&](ISQLMetaData* meta, const char* table, ISQLCursor** cursor) {
+        return meta->getColumns(table, Word(args, 1), mask, cursor);
+      },
+      {NamedColumn("schema"), NamedColumn("table"), NamedColumn("#", fldINT16),
+       NamedColumn("column"), NamedColumn("type"), NamedColumn("precision", fldINT16),
+       NamedColumn("scale", fldINT16), NamedColumn("length", fldINT32), NamedColumn("nullable"),
+       NamedColumn("flags")},
+      [](const Fields& fields, std::size_t r) {
+        return std::vector<Cell>{TextCell(fields.Text(r, "SCHEMA_NAME")),
+                                 TextCell(fields.Text(r, "TABLE_NAME")),
+                                 TextCell(fields.Text(r, "COLUMN_POSITION")),
+                                 TextCell(fields.Text(r, "COLUMN_NAME")),
+                                 TextCell(fields.Text(r, "COLUMN_TYPENAME")),
+                                 TextCell(fields.Text(r, "COLUMN_PRECISION")),
+                                 TextCell(fields.Text(r, "COLUMN_SCALE")),
+                                 TextCell(fields.Text(r, "COLUMN_LENGTH")),
+                                 TextCell(YesNo(fields.Number(r, "COLUMN_NULLABLE") != 0)),
+                                 TextCell(ColumnFlags(fields.Number(r, "COLUMN_TYPE")))};
+      });
 }
 
 MetaOutcome ListIndices(Session& session, const MetaArgs& args) {
   std::uint32_t mask;
   if (!MaskArg(session, args, 1, kIndexMask, mask)) return MetaOutcome::kFailed;
-  const ObjectPattern pattern = ParsePattern(Word(args, 0));
-  const char* table = pattern.name ? pattern.name->c_str() : nullptr;
-  ResultSet raw;
-  if (!Fetch(
-          session,
-          [&](ISQLMetaData* meta, ISQLCursor** cursor) {
-            return meta->getIndices(table, mask, cursor);
-          },
-          raw)) {
-    return MetaOutcome::kFailed;
-  }
-  const Fields fields(raw);
-  std::vector<std::vector<Cell>> rows;
-  for (std::size_t r = 0; r < fields.size(); ++r) {
-    const std::string& schema = fields.Text(r, "SCHEMA_NAME");
-    if (!Wanted(pattern, args.system, schema, false)) continue;
-    rows.push_back({TextCell(schema), TextCell(fields.Text(r, "TABLE_NAME")),
-                    TextCell(fields.Text(r, "INDEX_NAME")),
-                    TextCell(IndexKind(fields.Number(r, "INDEX_TYPE"))),
-                    TextCell(fields.Text(r, "COLUMN_POSITION")),
-                    TextCell(fields.Text(r, "COLUMN_NAME"))});
-  }
-  session.Show(Listing({NamedColumn("schema"), NamedColumn("table"), NamedColumn("index"),
-                        NamedColumn("type"), NamedColumn("#", fldINT16), NamedColumn("column")},
-                       std::move(rows)));
-  return MetaOutcome::kDone;
+  return ShowListing(
+      session, args, args.system, {},
+      [&](ISQLMetaData* meta, const char* table, ISQLCursor** cursor) {
+        return meta->getIndices(table, mask, cursor);
+      },
+      {NamedColumn("schema"), NamedColumn("table"), NamedColumn("index"), NamedColumn("type"),
+       NamedColumn("#", fldINT16), NamedColumn("column")},
+      [](const Fields& fields, std::size_t r) {
+        return std::vector<Cell>{TextCell(fields.Text(r, "SCHEMA_NAME")),
+                                 TextCell(fields.Text(r, "TABLE_NAME")),
+                                 TextCell(fields.Text(r, "INDEX_NAME")),
+                                 TextCell(IndexKind(fields.Number(r, "INDEX_TYPE"))),
+                                 TextCell(fields.Text(r, "COLUMN_POSITION")),
+                                 TextCell(fields.Text(r, "COLUMN_NAME"))};
+      });
 }
 
 MetaOutcome ListProcedures(Session& session, const MetaArgs& args) {
   std::uint32_t mask;
   if (!MaskArg(session, args, 1, kProcedureMask, mask)) return MetaOutcome::kFailed;
-  const ObjectPattern pattern = ParsePattern(Word(args, 0));
-  const char* name = pattern.name ? pattern.name->c_str() : nullptr;
-  const bool system = args.system || (mask & procSystem);
-  ResultSet raw;
-  if (!Fetch(
-          session,
-          [&](ISQLMetaData* meta, ISQLCursor** cursor) {
-            return meta->getProcedures(name, mask, cursor);
-          },
-          raw)) {
-    return MetaOutcome::kFailed;
-  }
-  const Fields fields(raw);
-  std::vector<std::vector<Cell>> rows;
-  for (std::size_t r = 0; r < fields.size(); ++r) {
-    const std::uint32_t type = fields.Number(r, "PROC_TYPE");
-    const std::string& schema = fields.Text(r, "SCHEMA_NAME");
-    if (!Wanted(pattern, system, schema, type & procSystem)) continue;
-    rows.push_back({TextCell(schema), TextCell(fields.Text(r, "PROC_NAME")),
-                    TextCell(fields.Text(r, "IN_PARAMS")), TextCell(ProcedureKind(type))});
-  }
-  session.Show(Listing({NamedColumn("schema"), NamedColumn("name"),
-                        NamedColumn("arguments", fldINT16), NamedColumn("type")},
-                       std::move(rows)));
-  return MetaOutcome::kDone;
+  return ShowListing(
+      session, args, args.system || (mask & procSystem), {"PROC_TYPE", procSystem},
+      [&](ISQLMetaData* meta, const char* name, ISQLCursor** cursor) {
+        return meta->getProcedures(name, mask, cursor);
+      },
+      {NamedColumn("schema"), NamedColumn("name"), NamedColumn("arguments", fldINT16),
+       NamedColumn("type")},
+      [](const Fields& fields, std::size_t r) {
+        return std::vector<Cell>{TextCell(fields.Text(r, "SCHEMA_NAME")),
+                                 TextCell(fields.Text(r, "PROC_NAME")),
+                                 TextCell(fields.Text(r, "IN_PARAMS")),
+                                 TextCell(ProcedureKind(fields.Number(r, "PROC_TYPE")))};
+      });
 }
 
 MetaOutcome ListTypes(Session& session, const MetaArgs& args) {

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "hostkit/statement.h"
+#include "hostkit/text_option.h"
 #include "tools/dbxsql/driver_host.h"
 #include "tools/dbxsql/input_runner.h"
 #include "tools/dbxsql/interactive_shell.h"

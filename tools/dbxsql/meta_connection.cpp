@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "dbxpress.h"
-#include "hostkit/statement.h"
+#include "hostkit/text_option.h"
 #include "tools/dbxsql/meta_commands.h"
 
 namespace bwk::dbxsql {

@@ -58,8 +58,9 @@ port, loads a sample database into it, and removes it on exit.
       --pgbin DIR            PostgreSQL server binaries for the throwaway server
   -h, --help                 print this help
 
-Server names: )" + std::string(kServerNameForms) +
-                     R"(.
+Server names (HOST and PORT may be lists joined by commas):
+  )" + ServerNameForms("\n  ") +
+                     R"(
 
 Without -c or -f, reads statements from standard input: a shell with line
 editing and history on a terminal, a script without prompts otherwise.

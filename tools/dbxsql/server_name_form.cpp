@@ -3,15 +3,26 @@
 namespace bwk::dbxsql {
 namespace {
 
+constexpr const char* kForms[] = {
+    "HOST:PORT/DATABASE", "HOST/DATABASE (the default port)", "[IPV6]:PORT/DATABASE",
+    "[IPV6]/DATABASE",    "DATABASE (on localhost)",
+};
+
 bool AllDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789,") == std::string::npos;
 }
 
 std::string Refused(const std::string& given, const std::string& why) {
-  return "--server " + given + " " + why + "; the forms are " + kServerNameForms;
+  return "--server " + given + " " + why + "; the forms are " + ServerNameForms(", ");
 }
 
 }  // namespace
+
+std::string ServerNameForms(const char* separator) {
+  std::string text;
+  for (const char* form : kForms) text += (text.empty() ? "" : separator) + std::string(form);
+  return text;
+}
 
 std::optional<std::string> DriverServerName(const std::string& given, std::string& error) {
   const std::size_t slash = given.rfind('/');

@@ -11,11 +11,8 @@
 
 namespace bwk::dbxsql {
 
-// The forms, for --help and for refusals.
-inline constexpr const char* kServerNameForms =
-    "HOST:PORT/DATABASE, HOST/DATABASE (the default port), [IPV6]:PORT/DATABASE,\n"
-    "[IPV6]/DATABASE, or DATABASE alone (on localhost); HOST and PORT may be\n"
-    "lists joined by commas";
+// The forms, joined by `separator`, for --help and for refusals.
+std::string ServerNameForms(const char* separator);
 
 // The driver's text for `given`: the same, except that an address in
 // brackets loses them ("[::1]:5432/db" becomes "::1:5432/db", "[::1]/db"

@@ -178,14 +178,16 @@ struct SystemMark {
 };
 
 // A listing of a pattern request: runs `request` (metadata, name pattern,
-// cursor) with the name part of the pattern in word 0, keeps the rows the
+// cursor) with the pattern in word 0, keeps the rows the
 // person asked for, makes each shown row with `makeRow` (fields, row) and
 // shows them under `columns`.
 template <class Request, class MakeRow>
 MetaOutcome ShowListing(Session& session, const MetaArgs& args, bool system, SystemMark mark,
                         Request request, std::initializer_list<Column> columns, MakeRow makeRow) {
   const ObjectPattern pattern = ParsePattern(Word(args, 0));
-  const char* name = pattern.name ? pattern.name->c_str() : nullptr;
+  // The driver reads a qualified name itself (an unqualified one is what the
+  // search path finds); a pattern with no name part asks for every name.
+  const char* name = pattern.name ? Word(args, 0) : nullptr;
   ResultSet raw;
   const auto call = [&](ISQLMetaData* meta, ISQLCursor** cursor) {
     return request(meta, name, cursor);

@@ -79,9 +79,9 @@ bool Session::RunStatement(const std::string& sql) {
   hostkit::Executed executed;
   std::string error;
   const std::vector<std::string> values = std::exchange(boundValues, {});
-  const bool executedOk =
-      values.empty() ? hostkit::ExecuteImmediate(connection_.get(), sql, executed, error)
-                     : ExecuteWithValues(connection_.get(), sql, values, executed, error);
+  const bool executedOk = values.empty()
+                              ? hostkit::ExecuteImmediate(connection_.get(), sql, executed, error)
+                              : ExecuteWithValues(connection_.get(), sql, values, executed, error);
   if (!executedOk) {
     Fail(error);
     return false;

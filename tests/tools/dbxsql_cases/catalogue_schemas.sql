@@ -1,9 +1,8 @@
 -- args: --continue-on-error
 -- The catalogue commands as a person reads them: the user's objects unless
 -- S asks for the server's own too, kinds and flags by name, and schemas in
--- patterns. Schema s2 belongs to a role of the same name, whose objects are
--- listed under s2 whether the driver names a table's schema or its owner
--- (the driver lists objects of roles that may log in).
+-- patterns. Schema s2 and its objects belong to a role of the same name that
+-- may log in; they are listed under their schema, s2, not their owner.
 DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 's2') THEN CREATE ROLE s2; END IF; ALTER ROLE s2 LOGIN; END $$;
 CREATE SCHEMA s2 AUTHORIZATION s2;
 CREATE TABLE t2 (id int);

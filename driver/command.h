@@ -15,18 +15,17 @@
 
 namespace bwk {
 
+// Command option numbers, as include/dbxpress.h publishes them.
 enum CommandOption : std::int32_t {
-  kCommRowsetSize = 0,
-  kCommBlobSize = 1,
-  kCommBlockRead = 2,
-  kCommBlockWrite = 3,
-  kCommParamCount = 4,
-  kCommNativeHandle = 5,
-  kCommCursorName = 6,
-  kCommStoredProc = 7,
-  // Rows per chunk when a statement's rows are streamed as they arrive; 0
-  // (the default) reads the whole result at once.
-  kCommFetchChunkRows = 64,
+  kCommRowsetSize = commRowsetSize,
+  kCommBlobSize = commBlobSize,
+  kCommBlockRead = commBlockRead,
+  kCommBlockWrite = commBlockWrite,
+  kCommParamCount = commParamCount,
+  kCommNativeHandle = commNativeHandle,
+  kCommCursorName = commCursorName,
+  kCommStoredProc = commStoredProc,
+  kCommFetchChunkRows = commFetchChunkRows,
 };
 
 class TBWKISQLCommand final : public RefCounted<ISQLCommand> {

@@ -14,14 +14,14 @@
 
 namespace bwk {
 
-// Connection option numbers.
+// Connection option numbers, as include/dbxpress.h publishes them.
 enum ConnectionOption : std::int32_t {
-  kConnBlockingMode = 1,
-  kConnBlobSize = 2,
-  kConnIsolationLevel = 6,
-  kConnNativeHandle = 7,
-  kConnServerVersion = 8,
-  kConnDatabaseName = 11,
+  kConnBlockingMode = connBlockingMode,
+  kConnBlobSize = connBlobSize,
+  kConnIsolationLevel = connIsolationLevel,
+  kConnNativeHandle = connNativeHandle,
+  kConnServerVersion = connServerVersion,
+  kConnDatabaseName = connDatabaseName,
 };
 
 class TBWKISQLConnection final : public RefCounted<ISQLConnection> {

@@ -40,10 +40,11 @@ struct TFieldMapping {
 };
 using TFieldMappings = std::vector<TFieldMapping>;
 
+// Cursor option numbers, as include/dbxpress.h publishes them.
 enum CursorOption : std::int32_t {
-  kCursorDefaultStringLength = 0,
-  kCursorKeepUnlistedTypes = 1,
-  kCursorTextAsMemo = 2,
+  kCursorDefaultStringLength = curDefaultStringLength,
+  kCursorKeepUnlistedTypes = curKeepUnlistedTypes,
+  kCursorTextAsMemo = curTextAsMemo,
 };
 
 class TBWKISQLCursor final : public RefCounted<ISQLCursor> {

@@ -8,7 +8,7 @@
 namespace bwk {
 
 namespace {
-constexpr std::int32_t kDriverOptionBlobSize = 0;
+constexpr std::int32_t kDriverOptionBlobSize = drvBlobSize;
 }
 
 SQLResult TBWKISQLDriver::getSQLConnection(ISQLConnection** Conn) {

@@ -12,22 +12,22 @@ namespace bwk {
 namespace {
 
 enum MetaDataOption : std::int32_t {
-  kMetaCatalogName = 0,
-  kMetaSchemaName = 1,
-  kMetaDatabaseName = 2,
-  kMetaDatabaseVersion = 3,
-  kMetaIsolationLevel = 4,
-  kMetaSupportsTransaction = 5,
-  kMetaMaxObjectNameLength = 6,
-  kMetaMaxColumnsInTable = 7,
-  kMetaMaxColumnsInSelect = 8,
-  kMetaMaxRowSize = 9,
-  kMetaMaxSqlLength = 10,
-  kMetaObjectQuoteChar = 11,
-  kMetaSqlEscapeChar = 12,
-  kMetaProcSupportsCursor = 13,
-  kMetaProcSupportsCursors = 14,
-  kMetaSupportsTransactions = 15,
+  kMetaCatalogName = metaCatalogName,
+  kMetaSchemaName = metaSchemaName,
+  kMetaDatabaseName = metaDatabaseName,
+  kMetaDatabaseVersion = metaDatabaseVersion,
+  kMetaIsolationLevel = metaIsolationLevel,
+  kMetaSupportsTransaction = metaSupportsTransaction,
+  kMetaMaxObjectNameLength = metaMaxObjectNameLength,
+  kMetaMaxColumnsInTable = metaMaxColumnsInTable,
+  kMetaMaxColumnsInSelect = metaMaxColumnsInSelect,
+  kMetaMaxRowSize = metaMaxRowSize,
+  kMetaMaxSqlLength = metaMaxSqlLength,
+  kMetaObjectQuoteChar = metaObjectQuoteChar,
+  kMetaSqlEscapeChar = metaSqlEscapeChar,
+  kMetaProcSupportsCursor = metaProcSupportsCursor,
+  kMetaProcSupportsCursors = metaProcSupportsCursors,
+  kMetaSupportsTransactions = metaSupportsTransactions,
 };
 
 std::int16_t ClampLength(std::size_t n) {

@@ -68,6 +68,93 @@ inline constexpr std::int32_t paramOUT = 2;
 inline constexpr std::int32_t paramINOUT = 3;
 inline constexpr std::int32_t paramRET = 4;
 
+// Option numbers of ISQLDriver::SetOption and GetOption.
+inline constexpr std::int32_t drvBlobSize = 0;
+
+// Option numbers of ISQLConnection::SetOption and GetOption.
+inline constexpr std::int32_t connBlockingMode = 1;
+inline constexpr std::int32_t connBlobSize = 2;
+inline constexpr std::int32_t connIsolationLevel = 6;
+inline constexpr std::int32_t connNativeHandle = 7;  // the client library's PGconn*
+inline constexpr std::int32_t connServerVersion = 8;
+inline constexpr std::int32_t connDatabaseName = 11;
+
+// Values of the isolation level (connection option connIsolationLevel,
+// metadata option metaIsolationLevel).
+inline constexpr std::int32_t isoReadCommitted = 0;
+inline constexpr std::int32_t isoRepeatableRead = 1;
+inline constexpr std::int32_t isoDirtyRead = 2;
+
+// Option numbers of ISQLCommand::SetOption and GetOption.
+inline constexpr std::int32_t commRowsetSize = 0;
+inline constexpr std::int32_t commBlobSize = 1;
+inline constexpr std::int32_t commBlockRead = 2;
+inline constexpr std::int32_t commBlockWrite = 3;
+inline constexpr std::int32_t commParamCount = 4;
+inline constexpr std::int32_t commNativeHandle = 5;  // the client library's PGconn*
+inline constexpr std::int32_t commCursorName = 6;
+inline constexpr std::int32_t commStoredProc = 7;
+// This driver's own: rows per chunk when a statement's rows are streamed as
+// they arrive; 0 (the default) reads the whole result at once.
+inline constexpr std::int32_t commFetchChunkRows = 64;
+
+// Option numbers of ISQLCursor::SetOption and GetOption.
+inline constexpr std::int32_t curDefaultStringLength = 0;
+inline constexpr std::int32_t curKeepUnlistedTypes = 1;
+inline constexpr std::int32_t curTextAsMemo = 2;
+
+// Option numbers of ISQLMetaData::SetOption and GetOption.
+inline constexpr std::int32_t metaCatalogName = 0;
+inline constexpr std::int32_t metaSchemaName = 1;
+inline constexpr std::int32_t metaDatabaseName = 2;
+inline constexpr std::int32_t metaDatabaseVersion = 3;
+inline constexpr std::int32_t metaIsolationLevel = 4;
+inline constexpr std::int32_t metaSupportsTransaction = 5;
+inline constexpr std::int32_t metaMaxObjectNameLength = 6;
+inline constexpr std::int32_t metaMaxColumnsInTable = 7;
+inline constexpr std::int32_t metaMaxColumnsInSelect = 8;
+inline constexpr std::int32_t metaMaxRowSize = 9;
+inline constexpr std::int32_t metaMaxSqlLength = 10;
+inline constexpr std::int32_t metaObjectQuoteChar = 11;
+inline constexpr std::int32_t metaSqlEscapeChar = 12;
+inline constexpr std::int32_t metaProcSupportsCursor = 13;
+inline constexpr std::int32_t metaProcSupportsCursors = 14;
+inline constexpr std::int32_t metaSupportsTransactions = 15;
+
+// Object kinds of ISQLMetaData::getObjectList.
+inline constexpr std::int32_t objDatabases = 0;
+inline constexpr std::int32_t objDataTypes = 1;
+inline constexpr std::int32_t objTables = 2;
+inline constexpr std::int32_t objViews = 3;
+inline constexpr std::int32_t objSynonyms = 4;
+inline constexpr std::int32_t objProcedures = 5;
+inline constexpr std::int32_t objUsers = 6;
+inline constexpr std::int32_t objRoles = 7;
+inline constexpr std::int32_t objUserTypes = 8;
+
+// The masks of the pattern requests, and the type columns of their results.
+// A mask of maskAny filters nothing; any other keeps the rows that have at
+// least one of its bits.
+inline constexpr std::uint32_t maskAny = 0;
+// getTables, TABLE_TYPE.
+inline constexpr std::uint32_t tblTable = 1;
+inline constexpr std::uint32_t tblView = 2;
+inline constexpr std::uint32_t tblSystem = 4;
+// getProcedures, PROC_TYPE.
+inline constexpr std::uint32_t procProcedure = 1;
+inline constexpr std::uint32_t procFunction = 2;
+inline constexpr std::uint32_t procPackage = 4;
+inline constexpr std::uint32_t procSystem = 8;
+// getColumns, COLUMN_TYPE.
+inline constexpr std::uint32_t colRowId = 1;
+inline constexpr std::uint32_t colRowVersion = 2;
+inline constexpr std::uint32_t colAutoIncrement = 4;
+inline constexpr std::uint32_t colDefault = 8;
+// getIndices, INDEX_TYPE.
+inline constexpr std::uint32_t idxNonUnique = 1;
+inline constexpr std::uint32_t idxUnique = 2;
+inline constexpr std::uint32_t idxPrimary = 4;
+
 #pragma pack(push, 1)
 struct TSQLTimeStamp {
   std::int16_t Year;

@@ -10,19 +10,21 @@
 #include <string>
 #include <string_view>
 
+#include "dbxpress.h"
+
 namespace bwk {
 
-// Object kinds of getObjectList.
+// Object kinds of getObjectList, as include/dbxpress.h publishes them.
 enum ObjectListType : std::int32_t {
-  kObjectDatabases = 0,
-  kObjectDataTypes = 1,
-  kObjectTables = 2,
-  kObjectViews = 3,
-  kObjectSynonyms = 4,
-  kObjectProcedures = 5,
-  kObjectUsers = 6,
-  kObjectRoles = 7,
-  kObjectUserTypes = 8,
+  kObjectDatabases = objDatabases,
+  kObjectDataTypes = objDataTypes,
+  kObjectTables = objTables,
+  kObjectViews = objViews,
+  kObjectSynonyms = objSynonyms,
+  kObjectProcedures = objProcedures,
+  kObjectUsers = objUsers,
+  kObjectRoles = objRoles,
+  kObjectUserTypes = objUserTypes,
 };
 
 // The pattern a host's name stands for: every name ("%%") when the name is

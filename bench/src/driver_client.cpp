@@ -2,11 +2,10 @@
 // five interfaces. Each cursor is described as a host describes it (types,
 // and the lengths that size its string buffers), and each value is read with
 // the getter of its column's logical type.
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,44 +14,19 @@
 #include "bench/src/settings.h"
 #include "bench/src/workloads.h"
 #include "dbxpress.h"
+#include "hostkit/cursor_reader.h"
+#include "hostkit/driver_library.h"
+#include "hostkit/error_text.h"
+#include "hostkit/held.h"
 
 namespace bwk::bench {
 namespace {
 
-// One reference to an interface, released on drop.
-template <class T>
-class Owned {
- public:
-  Owned() = default;
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() {
-    if (p_) p_->_Release();
-  }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  T** Out() { return &p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
-template <class T>
-std::string ErrorText(T* object) {
-  std::uint16_t length = 0;
-  object->getErrorMessageLen(&length);
-  std::string text(length + 1u, '\0');
-  object->getErrorMessage(text.data());
-  text.resize(length);
-  return text;
-}
+using hostkit::Held;
 
 template <class T>
 void Check(SQLResult rc, T* object, const char* what) {
-  if (rc != SQL_SUCCESS) {
-    throw std::runtime_error(std::string("driver: ") + what + " returned " + std::to_string(rc) +
-                             ": " + ErrorText(object));
-  }
+  hostkit::Check(rc, object, std::string("driver: ") + what);
 }
 
 // The bench table's logical types, column by column.
@@ -60,24 +34,20 @@ constexpr std::uint16_t kRowTypes[kColumnCount] = {fldINT32, fldINT32,    fldINT
                                                    fldFLOAT, fldDATETIME, fldZSTRING, fldZSTRING};
 
 GetSQLDriverFunc LoadEntry(const std::string& path) {
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) throw std::runtime_error("driver: dlopen: " + std::string(dlerror()));
-  void* entry = dlsym(library, "getSQLDriverPOSTGRESQL");
-  if (!entry) throw std::runtime_error("driver: no getSQLDriverPOSTGRESQL in " + path);
-  return reinterpret_cast<GetSQLDriverFunc>(entry);
+  std::string error;
+  const GetSQLDriverFunc entry = hostkit::LoadDriverEntry(path, error);
+  if (!entry) throw std::runtime_error("driver: " + error);
+  return entry;
 }
-
-// Command option 64: rows per chunk of a streamed read.
-constexpr std::int32_t kFetchChunkRows = 64;
 
 class DriverClient final : public Client {
  public:
   explicit DriverClient(int chunkRows) {
     const Settings& s = CurrentSettings();
     static const GetSQLDriverFunc entry = LoadEntry(s.driverPath);
-    if (entry("libpq.so.5", "", driver_.Out()) != SQL_SUCCESS) {
-      throw std::runtime_error("driver: getSQLDriverPOSTGRESQL failed");
-    }
+    std::string error;
+    driver_ = hostkit::NewDriver(entry, "libpq.so.5", "", error);
+    if (!driver_) throw std::runtime_error("driver: " + error);
     if (driver_->getSQLConnection(connection_.Out()) != SQL_SUCCESS) {
       throw std::runtime_error("driver: getSQLConnection failed");
     }
@@ -85,7 +55,7 @@ class DriverClient final : public Client {
           "connect");
     Check(connection_->getSQLCommand(command_.Out()), connection_.get(), "getSQLCommand");
     Check(connection_->getSQLCommand(reader_.Out()), connection_.get(), "getSQLCommand");
-    Check(reader_->SetOption(kFetchChunkRows, chunkRows), reader_.get(), "SetOption");
+    Check(reader_->SetOption(commFetchChunkRows, chunkRows), reader_.get(), "SetOption");
     streaming_ = chunkRows > 0;
     Check(connection_->getSQLMetaData(metadata_.Out()), connection_.get(), "getSQLMetaData");
   }
@@ -94,7 +64,7 @@ class DriverClient final : public Client {
   }
 
   void ReadRows(const char* sql, Digest& digest) override {
-    Owned<ISQLCursor> cursor;
+    Held<ISQLCursor> cursor;
     Check(reader_->executeImmediate(sql, cursor.Out()), reader_.get(), "executeImmediate");
     ReadCursor(cursor.get(), streaming_, digest);
   }
@@ -102,7 +72,7 @@ class DriverClient final : public Client {
   // As a query component re-runs its query: the same text prepared again
   // (which keeps nothing but the text), the new key set, executed.
   void ReadRowByKey(std::int32_t key, Digest& digest) override {
-    Owned<ISQLCursor> cursor;
+    Held<ISQLCursor> cursor;
     Check(command_->prepare(kKeyQuery, 1), command_.get(), "prepare");
     Check(command_->setParameter(1, 0, paramIN, fldINT32, 0, 0, 0, sizeof key, &key, 0),
           command_.get(), "setParameter");
@@ -154,20 +124,20 @@ class DriverClient final : public Client {
   }
 
   void ListTables(const char* pattern, Digest& digest) override {
-    constexpr std::uint32_t kTablesOnly = 1;
-    Owned<ISQLCursor> cursor;
-    Check(metadata_->getTables(pattern, kTablesOnly, cursor.Out()), metadata_.get(), "getTables");
+    Held<ISQLCursor> cursor;
+    Check(metadata_->getTables(pattern, tblTable, cursor.Out()), metadata_.get(), "getTables");
     ReadCatalogue(cursor.get(), 4, digest);  // TABLE_NAME
   }
 
   void ListColumns(const char* pattern, Digest& digest) override {
-    Owned<ISQLCursor> cursor;
-    Check(metadata_->getColumns(pattern, nullptr, 0, cursor.Out()), metadata_.get(), "getColumns");
+    Held<ISQLCursor> cursor;
+    Check(metadata_->getColumns(pattern, nullptr, maskAny, cursor.Out()), metadata_.get(),
+          "getColumns");
     ReadCatalogue(cursor.get(), 5, digest);  // COLUMN_NAME
   }
 
   int BackendPid() override {
-    Owned<ISQLCursor> cursor;
+    Held<ISQLCursor> cursor;
     Check(command_->executeImmediate("select pg_backend_pid()", cursor.Out()), command_.get(),
           "executeImmediate");
     std::int32_t pid = 0, blank = 0;
@@ -201,68 +171,35 @@ class DriverClient final : public Client {
     }
   }
 
-  struct Column {
-    std::uint16_t type = 0;
-    std::vector<char> buffer;  // strings: the described length and a NUL
-  };
-
-  static std::vector<Column> Describe(ISQLCursor* cursor) {
-    std::uint16_t count = 0;
-    Check(cursor->getColumnCount(&count), cursor, "getColumnCount");
-    std::vector<Column> columns(count);
-    for (std::uint16_t c = 1; c <= count; ++c) {
-      std::uint16_t subtype = 0;
-      std::uint32_t length = 0;
-      Check(cursor->getColumnType(c, &columns[c - 1].type, &subtype), cursor, "getColumnType");
-      Check(cursor->getColumnLength(c, &length), cursor, "getColumnLength");
-      columns[c - 1].buffer.resize(std::max<std::size_t>(length + 1u, sizeof(TBcd)));
-    }
-    return columns;
-  }
-
-  // Every value through the getter of its logical type.
-  static SQLResult ReadValue(ISQLCursor* cursor, std::uint16_t number, Column& column) {
-    std::int32_t blank = 0;
-    void* out = column.buffer.data();
-    switch (column.type) {
-      case fldINT16:
-      case fldBOOL:
-        return cursor->getShort(number, out, &blank);
-      case fldINT32:
-        return cursor->getLong(number, out, &blank);
-      case fldFLOAT:
-        return cursor->getDouble(number, out, &blank);
-      case fldINT64:
-      case fldBCD:
-        return cursor->getBcd(number, out, &blank);
-      case fldZSTRING:
-        return cursor->getString(number, out, &blank);
-      default:
-        throw std::runtime_error("driver: catalogue column of logical type " +
-                                 std::to_string(column.type));
-    }
-  }
-
-  static void ReadCatalogue(ISQLCursor* cursor, std::uint16_t nameColumn, Digest& digest) {
+  // Every value through the getter of its logical type, as the host kit
+  // reads it.
+  static void ReadCatalogue(ISQLCursor* cursor, std::size_t nameColumn, Digest& digest) {
     if (!cursor) throw std::runtime_error("driver: no catalogue cursor");
-    std::vector<Column> columns = Describe(cursor);
-    SQLResult rc;
-    while ((rc = cursor->next()) == SQL_SUCCESS) {
-      for (std::uint16_t c = 1; c <= columns.size(); ++c) {
-        Check(ReadValue(cursor, c, columns[c - 1]), cursor, "a getter");
-        Consume(columns[c - 1].buffer.data());
+    hostkit::CursorReader reader;
+    std::string error;
+    if (!reader.Open(cursor, error)) throw std::runtime_error("driver: " + error);
+    hostkit::CursorReader::Step step;
+    while ((step = reader.Next(error)) == hostkit::CursorReader::Step::kRow) {
+      std::string_view name;
+      for (std::size_t c = 0; c < reader.columns().size(); ++c) {
+        const hostkit::Value& value = reader.Read(c);
+        if (value.Failed()) {
+          throw std::runtime_error(hostkit::FailureText("driver: a getter", value.rc, value.error));
+        }
+        Consume(&value);
+        if (c + 1 == nameColumn) name = value.bytes;
       }
-      digest.AddText(columns[nameColumn - 1].buffer.data());
+      digest.AddText(name);
     }
-    if (rc != DBXERR_EOF) Check(rc, cursor, "next");
+    if (step == hostkit::CursorReader::Step::kFailed) throw std::runtime_error("driver: " + error);
   }
 
-  Owned<ISQLDriver> driver_;
-  Owned<ISQLConnection> connection_;
-  Owned<ISQLCommand> command_;
-  Owned<ISQLCommand> reader_;  // the bulk read's, with its chunk option
+  Held<ISQLDriver> driver_;
+  Held<ISQLConnection> connection_;
+  Held<ISQLCommand> command_;
+  Held<ISQLCommand> reader_;  // the bulk read's, with its chunk option
   bool streaming_ = false;
-  Owned<ISQLMetaData> metadata_;
+  Held<ISQLMetaData> metadata_;
 };
 
 }  // namespace

@@ -63,9 +63,9 @@ TEST_F(CommandTest, EmptyAndRejectedStatements) {
 }
 
 TEST_F(CommandTest, Options) {
-  EXPECT_EQ(command->SetOption(7, 0), DBXERR_NOTSUPPORTED);
+  EXPECT_EQ(command->SetOption(commStoredProc, 0), DBXERR_NOTSUPPORTED);
   EXPECT_EQ(ErrorText(command.get()), "");
-  EXPECT_EQ(command->SetOption(7, 1), DBXERR_NOTSUPPORTED);
+  EXPECT_EQ(command->SetOption(commStoredProc, 1), DBXERR_NOTSUPPORTED);
   EXPECT_EQ(ErrorText(command.get()),
             "PostgreSQL does not support stored procedures. Use functions instead.");
 
@@ -88,7 +88,7 @@ TEST_F(CommandTest, Options) {
     EXPECT_EQ(length, -3);
   }
   void* handle = nullptr;
-  EXPECT_EQ(command->GetOption(5, &handle, 8, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(command->GetOption(commNativeHandle, &handle, 8, nullptr), SQL_SUCCESS);
   EXPECT_NE(handle, nullptr);
 
   std::int32_t blank = 0;
@@ -137,18 +137,18 @@ TEST_F(CommandTest, CursorOptions) {
   ASSERT_EQ(Run("select 'x'::text"), SQL_SUCCESS);
   std::int16_t length = 0;
   std::int16_t stringLength = 0;
-  EXPECT_EQ(cursor->GetOption(0, &stringLength, 2, &length), SQL_SUCCESS);
+  EXPECT_EQ(cursor->GetOption(curDefaultStringLength, &stringLength, 2, &length), SQL_SUCCESS);
   EXPECT_EQ(stringLength, 100);
   EXPECT_EQ(length, 2);
-  EXPECT_EQ(cursor->SetOption(0, 500), SQL_SUCCESS);
-  EXPECT_EQ(cursor->GetOption(0, &stringLength, 2, &length), SQL_SUCCESS);
+  EXPECT_EQ(cursor->SetOption(curDefaultStringLength, 500), SQL_SUCCESS);
+  EXPECT_EQ(cursor->GetOption(curDefaultStringLength, &stringLength, 2, &length), SQL_SUCCESS);
   EXPECT_EQ(stringLength, 500);
   EXPECT_EQ(Describe(cursor.get(), 1).length, 100u);  // described at construction
 
   struct Case {
     std::int32_t option;
     std::uint8_t initial;
-  } flags[] = {{1, 1}, {2, 0}};
+  } flags[] = {{curKeepUnlistedTypes, 1}, {curTextAsMemo, 0}};
   for (const auto& c : flags) {
     std::uint8_t value = 0xEE;
     EXPECT_EQ(cursor->GetOption(c.option, &value, 1, &length), SQL_SUCCESS);
@@ -159,8 +159,9 @@ TEST_F(CommandTest, CursorOptions) {
     EXPECT_EQ(value, !c.initial);
   }
   std::int32_t dummy = 0;
-  EXPECT_EQ(cursor->SetOption(3, 1), DBXERR_NOTSUPPORTED);
-  EXPECT_EQ(cursor->GetOption(3, &dummy, 4, &length), DBXERR_NOTSUPPORTED);
+  // A number past the cursor's options.
+  EXPECT_EQ(cursor->SetOption(curTextAsMemo + 1, 1), DBXERR_NOTSUPPORTED);
+  EXPECT_EQ(cursor->GetOption(curTextAsMemo + 1, &dummy, 4, &length), DBXERR_NOTSUPPORTED);
 }
 
 TEST_F(CommandTest, BadColumnNumbersAreRefused) {

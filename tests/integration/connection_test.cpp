@@ -33,27 +33,27 @@ OptionText GetTextOption(ISQLConnection* conn, std::int32_t option, std::int16_t
 TEST(Connection, ConnectReportsDatabaseNameAndVersion) {
   auto conn = ConnectPass();
   const std::string db = Env().database;
-  auto name = GetTextOption(conn.get(), 11, 100);
+  auto name = GetTextOption(conn.get(), connDatabaseName, 100);
   EXPECT_EQ(name.rc, SQL_SUCCESS);
   EXPECT_EQ(name.text, db);
   EXPECT_EQ(name.length, static_cast<std::int16_t>(db.size() + 1));
 
-  auto cut = GetTextOption(conn.get(), 11, 3);
+  auto cut = GetTextOption(conn.get(), connDatabaseName, 3);
   EXPECT_EQ(cut.text, db.substr(0, 3));
   EXPECT_EQ(cut.length, static_cast<std::int16_t>(db.size() + 1));
   EXPECT_TRUE(cut.guardIntact);
 
-  auto version = GetTextOption(conn.get(), 8, 200);
+  auto version = GetTextOption(conn.get(), connServerVersion, 200);
   EXPECT_EQ(version.rc, SQL_SUCCESS);
   EXPECT_EQ(version.text.rfind("PostgreSQL ", 0), 0u) << version.text;
-  auto shortVersion = GetTextOption(conn.get(), 8, 10);
+  auto shortVersion = GetTextOption(conn.get(), connServerVersion, 10);
   EXPECT_EQ(shortVersion.text, version.text.substr(0, 10));
   EXPECT_EQ(shortVersion.length, 11);
   EXPECT_TRUE(shortVersion.guardIntact);
 
   void* handle[2] = {nullptr, reinterpret_cast<void*>(0x5a5a)};
   std::int16_t length = 0;
-  EXPECT_EQ(conn->GetOption(7, handle, 0, &length), SQL_SUCCESS);
+  EXPECT_EQ(conn->GetOption(connNativeHandle, handle, 0, &length), SQL_SUCCESS);
   EXPECT_NE(handle[0], nullptr);
   EXPECT_EQ(length, static_cast<std::int16_t>(sizeof(void*)));
   EXPECT_EQ(handle[1], reinterpret_cast<void*>(0x5a5a));
@@ -96,11 +96,11 @@ TEST(Connection, BlockingModeReadsInverted) {
   } cases[] = {{false, 0, 1}, {true, 1, 0}, {true, 0, 1}};
   for (const auto& c : cases) {
     if (c.set) {
-      EXPECT_EQ(conn->SetOption(1, c.value), SQL_SUCCESS);
+      EXPECT_EQ(conn->SetOption(connBlockingMode, c.value), SQL_SUCCESS);
     }
     std::uint8_t byte[2] = {0xEE, 0xEE};
     std::int16_t length = 0;
-    EXPECT_EQ(conn->GetOption(1, byte, 0, &length), SQL_SUCCESS);
+    EXPECT_EQ(conn->GetOption(connBlockingMode, byte, 0, &length), SQL_SUCCESS);
     EXPECT_EQ(byte[0], c.expected) << "after value " << c.value;
     EXPECT_EQ(byte[1], 0xEE);
     EXPECT_EQ(length, 1);
@@ -115,10 +115,10 @@ TEST(Connection, IsolationLevelOption) {
     std::int32_t reads;
   } cases[] = {{0, SQL_SUCCESS, 0}, {1, SQL_SUCCESS, 1}, {2, 14, 1}, {3, SQL_SUCCESS, 1}};
   for (const auto& c : cases) {
-    EXPECT_EQ(conn->SetOption(6, c.value), c.rc) << c.value;
+    EXPECT_EQ(conn->SetOption(connIsolationLevel, c.value), c.rc) << c.value;
     std::int32_t level = -5;
     std::int16_t length = 99;
-    EXPECT_EQ(conn->GetOption(6, &level, 0, &length), SQL_SUCCESS);
+    EXPECT_EQ(conn->GetOption(connIsolationLevel, &level, 0, &length), SQL_SUCCESS);
     EXPECT_EQ(level, c.reads) << c.value;
     EXPECT_EQ(length, 99);
   }
@@ -127,10 +127,10 @@ TEST(Connection, IsolationLevelOption) {
 
 TEST(Connection, BlobSizeOptionWritesNothing) {
   auto conn = NewConnection();
-  EXPECT_EQ(conn->SetOption(2, 4096), SQL_SUCCESS);
+  EXPECT_EQ(conn->SetOption(connBlobSize, 4096), SQL_SUCCESS);
   std::int32_t value = 77;
   std::int16_t length = 55;
-  EXPECT_EQ(conn->GetOption(2, &value, 4, &length), SQL_SUCCESS);
+  EXPECT_EQ(conn->GetOption(connBlobSize, &value, 4, &length), SQL_SUCCESS);
   EXPECT_EQ(value, 77);
   EXPECT_EQ(length, 55);
 }
@@ -145,7 +145,7 @@ TEST(Connection, BeginTransactionUsesTheIsolationLevel) {
   for (const auto& c : cases) {
     auto conn = ConnectSuper();
     if (c.setRepeatableRead) {
-      EXPECT_EQ(conn->SetOption(6, 1), SQL_SUCCESS);
+      EXPECT_EQ(conn->SetOption(connIsolationLevel, isoRepeatableRead), SQL_SUCCESS);
     }
     ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS) << ErrorText(conn.get());
     EXPECT_EQ(Scalar(conn.get(), "show transaction_isolation"), c.level);
@@ -185,12 +185,12 @@ TEST(Connection, OptionsBeforeConnectAndAfterDisconnect) {
   auto conn = NewConnection();
   void* handle = reinterpret_cast<void*>(0x1234);
   std::int16_t length = 0;
-  EXPECT_EQ(conn->GetOption(7, &handle, 0, &length), SQL_SUCCESS);
+  EXPECT_EQ(conn->GetOption(connNativeHandle, &handle, 0, &length), SQL_SUCCESS);
   EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(length, static_cast<std::int16_t>(sizeof(void*)));
   char version[32];
   length = 9;
-  EXPECT_EQ(conn->GetOption(8, version, 31, &length), SQL_ERROR);
+  EXPECT_EQ(conn->GetOption(connServerVersion, version, 31, &length), SQL_ERROR);
   EXPECT_EQ(length, 0);
 
   // A command made before connect is usable and fails cleanly.
@@ -203,7 +203,7 @@ TEST(Connection, OptionsBeforeConnectAndAfterDisconnect) {
   ASSERT_EQ(conn->connect(Env().ServerName().c_str(), Env().superuser.c_str(), ""), SQL_SUCCESS);
   EXPECT_EQ(conn->disconnect(), SQL_SUCCESS);
   EXPECT_EQ(conn->disconnect(), SQL_SUCCESS);
-  EXPECT_EQ(GetTextOption(conn.get(), 11, 20).text, "");
+  EXPECT_EQ(GetTextOption(conn.get(), connDatabaseName, 20).text, "");
 }
 
 TEST(Connection, NullOutputsAreRefused) {
@@ -213,10 +213,10 @@ TEST(Connection, NullOutputsAreRefused) {
   EXPECT_EQ(conn->getSQLMetaData(nullptr), SQL_ERROR);
   EXPECT_EQ(conn->getErrorMessageLen(nullptr), SQL_ERROR);
   EXPECT_EQ(conn->getErrorMessage(nullptr), SQL_ERROR);
-  EXPECT_EQ(conn->GetOption(1, nullptr, 0, &length), SQL_ERROR);
-  EXPECT_EQ(conn->GetOption(11, nullptr, 10, &length), SQL_ERROR);
+  EXPECT_EQ(conn->GetOption(connBlockingMode, nullptr, 0, &length), SQL_ERROR);
+  EXPECT_EQ(conn->GetOption(connDatabaseName, nullptr, 10, &length), SQL_ERROR);
   std::uint8_t byte = 0;
-  EXPECT_EQ(conn->GetOption(1, &byte, 0, nullptr), SQL_ERROR);
+  EXPECT_EQ(conn->GetOption(connBlockingMode, &byte, 0, nullptr), SQL_ERROR);
   EXPECT_EQ(byte, 0);
 }
 

@@ -291,7 +291,7 @@ TEST(HostileCalls, ObjectsOfADisconnectedConnectionFailCleanly) {
   EXPECT_NE(command->executeImmediate("select 1", none.Out()), SQL_SUCCESS);
   EXPECT_FALSE(none);
   EXPECT_FALSE(ErrorText(command.get()).empty());
-  EXPECT_NE(meta->getTables("%", 0, none.Out()), SQL_SUCCESS);
+  EXPECT_NE(meta->getTables("%", maskAny, none.Out()), SQL_SUCCESS);
   EXPECT_NE(conn->beginTransaction(1), SQL_SUCCESS);
   EXPECT_NE(conn->commit(1), SQL_SUCCESS);
   EXPECT_EQ(conn->disconnect(), SQL_SUCCESS);  // twice is harmless
@@ -337,15 +337,15 @@ TEST(HostileCalls, NullArgumentsToFactoriesAndTextsReturnACode) {
   Held<ISQLMetaData> meta;
   ASSERT_EQ(conn->getSQLMetaData(meta.Out()), SQL_SUCCESS);
   for (std::int32_t kind = -1; kind <= 9; ++kind) meta->getObjectList(kind, nullptr);
-  EXPECT_NE(meta->getTables("x", 0, nullptr), SQL_SUCCESS);
-  EXPECT_NE(meta->getColumns("x", nullptr, 0, nullptr), SQL_SUCCESS);
+  EXPECT_NE(meta->getTables("x", maskAny, nullptr), SQL_SUCCESS);
+  EXPECT_NE(meta->getColumns("x", nullptr, maskAny, nullptr), SQL_SUCCESS);
   EXPECT_NE(meta->getErrorMessageLen(nullptr), SQL_SUCCESS);
   Held<ISQLCursor> list;
-  EXPECT_EQ(meta->getTables(nullptr, 0, list.Out()), SQL_SUCCESS) << ErrorText(meta.get());
-  EXPECT_EQ(meta->getColumns(nullptr, nullptr, 0, list.Out()), SQL_SUCCESS);
-  EXPECT_EQ(meta->getProcedures(nullptr, 0, list.Out()), SQL_SUCCESS);
+  EXPECT_EQ(meta->getTables(nullptr, maskAny, list.Out()), SQL_SUCCESS) << ErrorText(meta.get());
+  EXPECT_EQ(meta->getColumns(nullptr, nullptr, maskAny, list.Out()), SQL_SUCCESS);
+  EXPECT_EQ(meta->getProcedures(nullptr, maskAny, list.Out()), SQL_SUCCESS);
   EXPECT_EQ(meta->getProcedureParams(nullptr, nullptr, list.Out()), SQL_SUCCESS);
-  EXPECT_EQ(meta->getIndices(nullptr, 0, list.Out()), SQL_SUCCESS);
+  EXPECT_EQ(meta->getIndices(nullptr, maskAny, list.Out()), SQL_SUCCESS);
 }
 
 // Every option number each object could be asked for, with a 16-character
@@ -459,11 +459,11 @@ TEST(HostileCalls, MegabyteMetadataPatternsReturnACode) {
   const std::string big(kHugeText, 'p');
   const char* p = big.c_str();
   const std::vector<std::pair<const char*, std::function<SQLResult(ISQLCursor**)>>> calls = {
-      {"getTables", [&](ISQLCursor** c) { return meta->getTables(p, 0, c); }},
-      {"getProcedures", [&](ISQLCursor** c) { return meta->getProcedures(p, 0, c); }},
-      {"getColumns", [&](ISQLCursor** c) { return meta->getColumns(p, p, 0, c); }},
+      {"getTables", [&](ISQLCursor** c) { return meta->getTables(p, maskAny, c); }},
+      {"getProcedures", [&](ISQLCursor** c) { return meta->getProcedures(p, maskAny, c); }},
+      {"getColumns", [&](ISQLCursor** c) { return meta->getColumns(p, p, maskAny, c); }},
       {"getProcedureParams", [&](ISQLCursor** c) { return meta->getProcedureParams(p, p, c); }},
-      {"getIndices", [&](ISQLCursor** c) { return meta->getIndices(p, 0, c); }},
+      {"getIndices", [&](ISQLCursor** c) { return meta->getIndices(p, maskAny, c); }},
   };
   for (const auto& [name, call] : calls) {
     Held<ISQLCursor> cursor;
@@ -495,7 +495,7 @@ TEST(HostileCalls, QuotesAndBackslashesInPatternsMatchOnlyThemselves) {
   };
   for (const auto& [pattern, expected] : cases) {
     Held<ISQLCursor> cursor;
-    ASSERT_EQ(meta->getTables(pattern.c_str(), 0, cursor.Out()), SQL_SUCCESS)
+    ASSERT_EQ(meta->getTables(pattern.c_str(), maskAny, cursor.Out()), SQL_SUCCESS)
         << pattern << ": " << ErrorText(meta.get());
     EXPECT_EQ(static_cast<int>(ReadAll(cursor.get()).size()), expected) << pattern;
   }

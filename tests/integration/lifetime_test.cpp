@@ -66,14 +66,14 @@ TEST(Lifetime, ReleaseCountsAndQueryInterface) {
 
 TEST(Lifetime, DriverOptionsAndNullOutputs) {
   auto driver = NewDriver();
-  EXPECT_EQ(driver->SetOption(0, 65536), SQL_SUCCESS);
+  EXPECT_EQ(driver->SetOption(drvBlobSize, 65536), SQL_SUCCESS);
   std::int32_t blobSize = 0;
   std::int16_t length = 0;
-  EXPECT_EQ(driver->GetOption(0, &blobSize, 4, &length), SQL_SUCCESS);
+  EXPECT_EQ(driver->GetOption(drvBlobSize, &blobSize, 4, &length), SQL_SUCCESS);
   EXPECT_EQ(blobSize, 65536);
   EXPECT_EQ(length, 4);
-  std::int32_t untouched = 7;
-  EXPECT_EQ(driver->GetOption(1, &untouched, 4, &length), SQL_SUCCESS);
+  std::int32_t untouched = 7;  // an option the driver does not have
+  EXPECT_EQ(driver->GetOption(drvBlobSize + 1, &untouched, 4, &length), SQL_SUCCESS);
   EXPECT_EQ(untouched, 7);
   EXPECT_EQ(length, -1);
   EXPECT_EQ(driver->getSQLConnection(nullptr), DBXERR_NOMEMORY);
@@ -81,7 +81,7 @@ TEST(Lifetime, DriverOptionsAndNullOutputs) {
   // Two drivers are two objects.
   auto second = NewDriver();
   EXPECT_NE(driver.get(), second.get());
-  EXPECT_EQ(second->GetOption(0, &blobSize, 4, &length), SQL_SUCCESS);
+  EXPECT_EQ(second->GetOption(drvBlobSize, &blobSize, 4, &length), SQL_SUCCESS);
   EXPECT_EQ(blobSize, 0);
 }
 

@@ -34,22 +34,22 @@ TEST(GetColumns, PatternsAndMasksSelectColumns) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
   const ColumnsCase cases[] = {
-      {"meta%", nullptr, 1, {}},
-      {"meta%", nullptr, 2, {}},
-      {"meta%", nullptr, 4, {"meta_serial.id", "meta_ident.id"}},
-      {"meta%", nullptr, 8, {"meta_serial.id", "meta_serial.name", "meta_ident.flag"}},
-      {"meta%", "%i%", 12, {"meta_serial.id", "meta_ident.id"}},
-      {"META_SERIAL", "id", 0, {"meta_serial.id"}},
-      {"meta_serial", "ID", 0, {}},
-      {"meta_mixed", "MixedCol", 0, {"meta_mixed.MixedCol"}},
-      {"meta_mixed", "mixedcol", 0, {}},
-      {"meta_mixed", "%col", 0, {"meta_mixed.lowercol"}},
-      {"meta_part", nullptr, 0, {"meta_part.id", "meta_part.at"}},
-      {"meta%view", nullptr, 0, {}},
-      {"meta'quote", "it's", 0, {"meta'quote.it's"}},
-      {"meta\\\\slash", nullptr, 0, {"meta\\slash.x"}},
-      {"meta_serial", "", 0, {}},
-      {"", nullptr, 0, {}},
+      {"meta%", nullptr, colRowId, {}},
+      {"meta%", nullptr, colRowVersion, {}},
+      {"meta%", nullptr, colAutoIncrement, {"meta_serial.id", "meta_ident.id"}},
+      {"meta%", nullptr, colDefault, {"meta_serial.id", "meta_serial.name", "meta_ident.flag"}},
+      {"meta%", "%i%", colAutoIncrement | colDefault, {"meta_serial.id", "meta_ident.id"}},
+      {"META_SERIAL", "id", maskAny, {"meta_serial.id"}},
+      {"meta_serial", "ID", maskAny, {}},
+      {"meta_mixed", "MixedCol", maskAny, {"meta_mixed.MixedCol"}},
+      {"meta_mixed", "mixedcol", maskAny, {}},
+      {"meta_mixed", "%col", maskAny, {"meta_mixed.lowercol"}},
+      {"meta_part", nullptr, maskAny, {"meta_part.id", "meta_part.at"}},
+      {"meta%view", nullptr, maskAny, {}},
+      {"meta'quote", "it's", maskAny, {"meta'quote.it's"}},
+      {"meta\\\\slash", nullptr, maskAny, {"meta\\slash.x"}},
+      {"meta_serial", "", maskAny, {}},
+      {"", nullptr, maskAny, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("table ") + c.table + " column " + (c.column ? c.column : "null") +
@@ -62,7 +62,7 @@ TEST(GetColumns, RowsDescribeEachColumn) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
   Held<ISQLCursor> cursor;
-  ASSERT_EQ(meta->getColumns("meta_serial", nullptr, 0, cursor.Out()), SQL_SUCCESS)
+  ASSERT_EQ(meta->getColumns("meta_serial", nullptr, maskAny, cursor.Out()), SQL_SUCCESS)
       << ErrorText(meta.get());
   EXPECT_THAT(ColumnNames(cursor.get()),
               ElementsAre("RECNO", "CATALOG_NAME", "SCHEMA_NAME", "TABLE_NAME", "COLUMN_NAME",
@@ -118,7 +118,7 @@ TEST(GetColumns, RowsDescribeEachColumn) {
 TEST(GetColumns, RecnoNumbersTheRowsOfTheResult) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
-  for (std::uint32_t mask : {0u, 8u}) {
+  for (std::uint32_t mask : {maskAny, colDefault}) {
     const auto rows = Columns(meta.get(), "meta%", nullptr, mask);
     ASSERT_THAT(rows, testing::Not(IsEmpty()));
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -42,20 +42,20 @@ TEST(GetIndices, ListEachIndexsKeyColumnsInKeyOrder) {
   auto both = identUnique;
   both.insert(both.end(), identPrimary.begin(), identPrimary.end());
   const IndicesCase cases[] = {
-      {"meta_ident", 0, both},
-      {"meta_ident", 2, both},
-      {"meta_ident", 4, identPrimary},
-      {"meta_ident", 1, {}},
+      {"meta_ident", maskAny, both},
+      {"meta_ident", idxUnique, both},
+      {"meta_ident", idxPrimary, identPrimary},
+      {"meta_ident", idxNonUnique, {}},
       // The expression key of meta_serial_expr_i has no column row.
       {"META_SERIAL",
-       1,
+       idxNonUnique,
        {"meta_serial_expr_i price 3 1 meta_serial_pkey",
         "meta_serial_name_i name 2 1 meta_serial_pkey"}},
-      {"meta_serial", 4, {"meta_serial_pkey id 1 6 meta_serial_pkey"}},
-      {"meta_mixed", 0, {"meta_mixed_i lowercol 2 1 NULL"}},
-      {"meta'quote", 0, {"meta'quote_pkey it's 1 6 meta'quote_pkey"}},
-      {"meta\\\\slash", 0, {"meta_slash_i x 1 1 NULL"}},
-      {"", 0, {}},
+      {"meta_serial", idxPrimary, {"meta_serial_pkey id 1 6 meta_serial_pkey"}},
+      {"meta_mixed", maskAny, {"meta_mixed_i lowercol 2 1 NULL"}},
+      {"meta'quote", maskAny, {"meta'quote_pkey it's 1 6 meta'quote_pkey"}},
+      {"meta\\\\slash", maskAny, {"meta_slash_i x 1 1 NULL"}},
+      {"", maskAny, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("table ") + c.table + " mask " + std::to_string(c.mask));
@@ -77,7 +77,8 @@ TEST(GetIndices, RowsCarryTheIndexAndItsTable) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
   Held<ISQLCursor> cursor;
-  ASSERT_EQ(meta->getIndices("meta_serial", 4, cursor.Out()), SQL_SUCCESS) << ErrorText(meta.get());
+  ASSERT_EQ(meta->getIndices("meta_serial", idxPrimary, cursor.Out()), SQL_SUCCESS)
+      << ErrorText(meta.get());
   EXPECT_THAT(
       ColumnNames(cursor.get()),
       ElementsAre("RECNO", "CATALOG_NAME", "SCHEMA_NAME", "TABLE_NAME", "INDEX_NAME", "PKEY_NAME",

@@ -27,34 +27,34 @@ struct ListCase {
 
 std::vector<ListCase> ListCases(const std::string& database) {
   return {
-      {0,
+      {objDatabases,
        {database},
        {},
        "bwk_super",
        "select oid from pg_database where datname = current_database()"},
-      {1, {"meta_mood", "int4"}, {}, "public", "select 'meta_mood'::regtype::oid"},
-      {2,
+      {objDataTypes, {"meta_mood", "int4"}, {}, "public", "select 'meta_mood'::regtype::oid"},
+      {objTables,
        {"meta_serial", "meta_part"},
        {"meta_view", "meta_mview"},
        "public",
        "select 'meta_serial'::regclass::oid"},
-      {3,
+      {objViews,
        {"meta_view", "meta_mview"},
        {"meta_serial", "meta_part"},
        "public",
        "select 'meta_view'::regclass::oid"},
-      {5, {"meta_add"}, {"meta_serial"}, "public", "select 'meta_add'::regproc::oid"},
-      {6,
+      {objProcedures, {"meta_add"}, {"meta_serial"}, "public", "select 'meta_add'::regproc::oid"},
+      {objUsers,
        {"bwk_super"},
        {"meta_group"},
        "",
        "select usesysid from pg_user where usename = 'bwk_super'"},
-      {7,
+      {objRoles,
        {"meta_group"},
        {"bwk_super"},
        "",
        "select oid from pg_roles where rolname = 'meta_group'"},
-      {8,
+      {objUserTypes,
        {"meta_mood", "meta_serial"},
        {"int4", "text"},
        "public",
@@ -105,7 +105,7 @@ TEST(ObjectList, SynonymsAreAnEmptyListOfFourColumns) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
   Held<ISQLCursor> cursor;
-  ASSERT_EQ(meta->getObjectList(4, cursor.Out()), SQL_SUCCESS) << ErrorText(meta.get());
+  ASSERT_EQ(meta->getObjectList(objSynonyms, cursor.Out()), SQL_SUCCESS) << ErrorText(meta.get());
   EXPECT_THAT(ColumnNames(cursor.get()),
               ElementsAre("RECNO", "CATALOG_NAME", "SCHEMA_NAME", "OBJECT_NAME"));
   EXPECT_EQ(cursor->next(), DBXERR_EOF);
@@ -114,7 +114,7 @@ TEST(ObjectList, SynonymsAreAnEmptyListOfFourColumns) {
 TEST(ObjectList, RolesAreTheServersGroups) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
-  const auto names = Column(ObjectList(meta.get(), 7), "OBJECT_NAME");
+  const auto names = Column(ObjectList(meta.get(), objRoles), "OBJECT_NAME");
   const auto groups = std::stoul(SideValue(kMetaDatabase, "select count(*) from pg_group"));
   EXPECT_EQ(names.size(), groups);
 }
@@ -131,15 +131,15 @@ TEST(ObjectList, AnUnknownKindFailsWithoutACursor) {
                                          "types).");
   }
   // The connection is still usable afterwards.
-  EXPECT_FALSE(ObjectList(meta.get(), 2).empty());
+  EXPECT_FALSE(ObjectList(meta.get(), objTables).empty());
 }
 
 TEST(ObjectList, CatalogueNameSetByTheHostDoesNotReplaceTheDatabaseName) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
   const char abc[] = "abc";
-  ASSERT_EQ(meta->SetOption(0, reinterpret_cast<std::intptr_t>(abc)), SQL_SUCCESS);
-  EXPECT_THAT(Column(ObjectList(meta.get(), 2), "CATALOG_NAME"), Each(kMetaDatabase));
+  ASSERT_EQ(meta->SetOption(metaCatalogName, reinterpret_cast<std::intptr_t>(abc)), SQL_SUCCESS);
+  EXPECT_THAT(Column(ObjectList(meta.get(), objTables), "CATALOG_NAME"), Each(kMetaDatabase));
   EXPECT_THAT(Column(Tables(meta.get(), nullptr, 0), "CATALOG_NAME"), Each(kMetaDatabase));
 }
 

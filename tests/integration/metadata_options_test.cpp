@@ -54,27 +54,29 @@ TEST(MetaDataOptions, EachOptionWritesItsValueAndLength) {
   auto meta = MetaDataOf(conn.get());
   const char catalog[] = "abc";
   const char schema[] = "sch12";
-  ASSERT_EQ(meta->SetOption(0, reinterpret_cast<std::intptr_t>(catalog)), SQL_SUCCESS);
-  ASSERT_EQ(meta->SetOption(1, reinterpret_cast<std::intptr_t>(schema)), SQL_SUCCESS);
+  ASSERT_EQ(meta->SetOption(metaCatalogName, reinterpret_cast<std::intptr_t>(catalog)),
+            SQL_SUCCESS);
+  ASSERT_EQ(meta->SetOption(metaSchemaName, reinterpret_cast<std::intptr_t>(schema)), SQL_SUCCESS);
   const std::string version = SideValue(kMetaDatabase, "select version()");
   const auto versionLength = static_cast<std::int16_t>(version.size() + 1);
   const OptionCase cases[] = {
-      {0, 100, Bytes("abc"), 4},
-      {1, 100, Bytes("sch12"), 6},
-      {2, 100, Bytes(kMetaDatabase), static_cast<std::int16_t>(kMetaDatabase.size())},
-      {3, 500, Bytes(version), versionLength},
-      {4, 100, Int32(0), std::nullopt},
-      {5, 100, {1}, 1},
-      {6, 100, Int32(32), 4},
-      {7, 100, Int32(1600), 4},
-      {8, 100, Int32(2147483647), 4},
-      {9, 100, Int32(2147483647), 4},
-      {10, 100, {}, std::nullopt},
-      {11, 100, {}, 0},
-      {12, 100, {'\\'}, 1},
-      {13, 100, {1}, 1},
-      {14, 100, {1}, 1},
-      {15, 100, {0}, 1},
+      {metaCatalogName, 100, Bytes("abc"), 4},
+      {metaSchemaName, 100, Bytes("sch12"), 6},
+      {metaDatabaseName, 100, Bytes(kMetaDatabase),
+       static_cast<std::int16_t>(kMetaDatabase.size())},
+      {metaDatabaseVersion, 500, Bytes(version), versionLength},
+      {metaIsolationLevel, 100, Int32(0), std::nullopt},
+      {metaSupportsTransaction, 100, {1}, 1},
+      {metaMaxObjectNameLength, 100, Int32(32), 4},
+      {metaMaxColumnsInTable, 100, Int32(1600), 4},
+      {metaMaxColumnsInSelect, 100, Int32(2147483647), 4},
+      {metaMaxRowSize, 100, Int32(2147483647), 4},
+      {metaMaxSqlLength, 100, {}, std::nullopt},
+      {metaObjectQuoteChar, 100, {}, 0},
+      {metaSqlEscapeChar, 100, {'\\'}, 1},
+      {metaProcSupportsCursor, 100, {1}, 1},
+      {metaProcSupportsCursors, 100, {1}, 1},
+      {metaSupportsTransactions, 100, {0}, 1},
       {16, 100, {}, std::nullopt},
       {-1, 100, {}, std::nullopt},
   };
@@ -86,14 +88,15 @@ TEST(MetaDataOptions, TextsAreCutToTheHostsBuffer) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
   const char catalog[] = "abc";
-  ASSERT_EQ(meta->SetOption(0, reinterpret_cast<std::intptr_t>(catalog)), SQL_SUCCESS);
+  ASSERT_EQ(meta->SetOption(metaCatalogName, reinterpret_cast<std::intptr_t>(catalog)),
+            SQL_SUCCESS);
   const std::string version = SideValue(kMetaDatabase, "select version()");
   const OptionCase cases[] = {
-      {0, 2, Bytes("ab"), 3},
-      {0, 0, Bytes(""), 1},
-      {1, 5, Bytes(""), 1},
-      {2, 3, Bytes("bwk"), 3},
-      {3, 10, Bytes(version.substr(0, 10)), 11},
+      {metaCatalogName, 2, Bytes("ab"), 3},
+      {metaCatalogName, 0, Bytes(""), 1},
+      {metaSchemaName, 5, Bytes(""), 1},
+      {metaDatabaseName, 3, Bytes("bwk"), 3},
+      {metaDatabaseVersion, 10, Bytes(version.substr(0, 10)), 11},
   };
   for (const auto& c : cases) CheckOption(meta.get(), c);
 }
@@ -106,17 +109,21 @@ TEST(MetaDataOptions, IsolationLevelFollowsTheConnection) {
   for (const Case& c : {Case{std::nullopt, 0}, Case{0, 0}, Case{1, 1}}) {
     auto conn = ConnectMeta();
     if (c.hostLevel) {
-      ASSERT_EQ(conn->SetOption(6, *c.hostLevel), SQL_SUCCESS);
+      ASSERT_EQ(conn->SetOption(connIsolationLevel, *c.hostLevel), SQL_SUCCESS);
     }
     auto meta = MetaDataOf(conn.get());
-    CheckOption(meta.get(), {4, 100, Int32(c.expected), std::nullopt});
+    CheckOption(meta.get(), {metaIsolationLevel, 100, Int32(c.expected), std::nullopt});
   }
 }
 
 TEST(MetaDataOptions, MissingOutputsFailAndWriteNothing) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
-  for (std::int32_t option : {0, 1, 2, 3, 5, 6, 7, 8, 9, 12, 13, 14, 15}) {
+  for (std::int32_t option :
+       {metaCatalogName, metaSchemaName, metaDatabaseName, metaDatabaseVersion,
+        metaSupportsTransaction, metaMaxObjectNameLength, metaMaxColumnsInTable,
+        metaMaxColumnsInSelect, metaMaxRowSize, metaSqlEscapeChar, metaProcSupportsCursor,
+        metaProcSupportsCursors, metaSupportsTransactions}) {
     unsigned char value = kUntouched;
     std::int16_t length = kLengthUntouched;
     EXPECT_EQ(meta->GetOption(option, nullptr, 100, &length), SQL_ERROR) << option;
@@ -125,9 +132,9 @@ TEST(MetaDataOptions, MissingOutputsFailAndWriteNothing) {
     EXPECT_EQ(value, kUntouched) << option;
   }
   std::int16_t length = kLengthUntouched;
-  EXPECT_EQ(meta->GetOption(4, nullptr, 100, &length), SQL_ERROR);
+  EXPECT_EQ(meta->GetOption(metaIsolationLevel, nullptr, 100, &length), SQL_ERROR);
   unsigned char value = kUntouched;
-  EXPECT_EQ(meta->GetOption(11, &value, 100, nullptr), SQL_ERROR);
+  EXPECT_EQ(meta->GetOption(metaObjectQuoteChar, &value, 100, nullptr), SQL_ERROR);
   EXPECT_EQ(value, kUntouched);
 }
 
@@ -143,21 +150,24 @@ using Request = std::function<SQLResult(ISQLMetaData*, ISQLCursor**)>;
 
 std::vector<std::pair<std::string, Request>> StatementRequests() {
   std::vector<std::pair<std::string, Request>> requests;
-  for (std::int32_t type = 0; type <= 9; ++type) {
+  // Every kind and the first number past them.
+  for (std::int32_t type = objDatabases; type <= objUserTypes + 1; ++type) {
     requests.emplace_back(
         "getObjectList " + std::to_string(type),
         [type](ISQLMetaData* m, ISQLCursor** c) { return m->getObjectList(type, c); });
   }
-  requests.emplace_back(
-      "getTables", [](ISQLMetaData* m, ISQLCursor** c) { return m->getTables("it's\\", 1, c); });
+  requests.emplace_back("getTables", [](ISQLMetaData* m, ISQLCursor** c) {
+    return m->getTables("it's\\", tblTable, c);
+  });
   requests.emplace_back("getProcedures", [](ISQLMetaData* m, ISQLCursor** c) {
-    return m->getProcedures(nullptr, 0, c);
+    return m->getProcedures(nullptr, maskAny, c);
   });
   requests.emplace_back("getColumns", [](ISQLMetaData* m, ISQLCursor** c) {
-    return m->getColumns("T", nullptr, 8, c);
+    return m->getColumns("T", nullptr, colDefault, c);
   });
-  requests.emplace_back(
-      "getIndices", [](ISQLMetaData* m, ISQLCursor** c) { return m->getIndices(nullptr, 4, c); });
+  requests.emplace_back("getIndices", [](ISQLMetaData* m, ISQLCursor** c) {
+    return m->getIndices(nullptr, idxPrimary, c);
+  });
   return requests;
 }
 
@@ -179,7 +189,7 @@ TEST(MetaDataRequests, FailWhenNeverConnected) {
 TEST(MetaDataRequests, FailAfterDisconnect) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
-  ASSERT_FALSE(ObjectList(meta.get(), 2).empty());
+  ASSERT_FALSE(ObjectList(meta.get(), objTables).empty());
   ASSERT_EQ(conn->disconnect(), SQL_SUCCESS);
   ExpectEveryRequestRefused(meta.get());
 }
@@ -200,7 +210,7 @@ TEST(MetaDataRequests, AServerErrorIsReportedAndClearedByTheNextSuccess) {
   auto meta = MetaDataOf(conn.get());
   Held<ISQLCursor> cursor;
   // A LIKE pattern may not end in its escape character.
-  EXPECT_EQ(meta->getTables("%\\", 0, cursor.Out()), SQL_ERROR);
+  EXPECT_EQ(meta->getTables("%\\", maskAny, cursor.Out()), SQL_ERROR);
   EXPECT_FALSE(cursor);
   EXPECT_THAT(ErrorText(meta.get()), ::testing::HasSubstr("LIKE pattern"));
   EXPECT_FALSE(Tables(meta.get(), "meta%", 0).empty());
@@ -223,7 +233,7 @@ TEST(MetaDataRequests, ATextOutsideTheEncodingFails) {
   };
   for (const auto& [pattern, reason] : cases) {
     Held<ISQLCursor> cursor;
-    EXPECT_EQ(meta->getProcedures(pattern, 0, cursor.Out()), SQL_ERROR);
+    EXPECT_EQ(meta->getProcedures(pattern, maskAny, cursor.Out()), SQL_ERROR);
     EXPECT_FALSE(cursor);
     EXPECT_THAT(ErrorText(meta.get()), ::testing::HasSubstr(reason));
     EXPECT_NE(ErrorText(meta.get()), "");

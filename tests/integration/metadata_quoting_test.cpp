@@ -48,7 +48,7 @@ TEST(MetaDataQuoting, DatabaseNameWithQuoteAndBackslashReachesEveryRowWhole) {
     Execute(conn.get(), setting.statement);
     auto meta = MetaDataOf(conn.get());
     const std::vector<std::pair<const char*, std::vector<Row>>> results = {
-        {"getObjectList", ObjectList(meta.get(), 2)},
+        {"getObjectList", ObjectList(meta.get(), objTables)},
         {"getTables", Tables(meta.get(), "meta%", 0)},
         {"getProcedures", Procedures(meta.get(), "meta%", 0)},
         {"getColumns", Columns(meta.get(), "meta%", nullptr, 0)},

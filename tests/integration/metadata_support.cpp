@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "hostkit/text_option.h"
 #include "tests/support/cursor_reader.h"
 #include "tests/support/shadow_catalogue.h"
 #include "tests/support/test_env.h"
@@ -228,12 +229,10 @@ void SideExec(const std::string& database, const std::string& sql) {
 }
 
 int ServerMajor(ISQLMetaData* meta) {
-  char text[512] = {};
-  std::int16_t length = 0;
-  if (meta->GetOption(3, text, sizeof text - 1, &length) != SQL_SUCCESS) {
-    throw std::runtime_error("GetOption 3: " + ErrorText(meta));
+  std::string version;  // "PostgreSQL 15.4 on ..."
+  if (!hostkit::TextOption(meta, metaDatabaseVersion, version)) {
+    throw std::runtime_error("GetOption metaDatabaseVersion: " + ErrorText(meta));
   }
-  const std::string version = text;  // "PostgreSQL 15.4 on ..."
   const auto digits = version.find_first_of("0123456789");
   if (digits == std::string::npos) throw std::runtime_error("no version in " + version);
   return std::atoi(version.c_str() + digits);

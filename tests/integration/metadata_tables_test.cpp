@@ -47,18 +47,18 @@ TEST(GetTables, PatternsAndMasksSelectTablesAndViews) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
   const TablesCase cases[] = {
-      {"meta%", 0, Merge(kTables, kViews)},
-      {"meta%", 1, kTables},
-      {"meta%", 2, kViews},
-      {"meta%", 4, {}},
-      {"meta%", 6, kViews},
-      {"META_SERIAL", 0, {{"meta_serial", "1"}}},
-      {"Meta_S%", 0, {{"meta_serial", "1"}, {"meta\\slash", "1"}}},
-      {"meta_part%", 1, {{"meta_part", "1"}, {"meta_part_2024", "1"}}},
-      {"", 0, {}},
-      {"meta'quote", 0, {{"meta'quote", "1"}}},
-      {"meta\\\\slash", 0, {{"meta\\slash", "1"}}},  // LIKE's escaped backslash
-      {"meta\\slash", 0, {{"meta\\slash", "1"}}},    // the name as listed
+      {"meta%", maskAny, Merge(kTables, kViews)},
+      {"meta%", tblTable, kTables},
+      {"meta%", tblView, kViews},
+      {"meta%", tblSystem, {}},
+      {"meta%", tblView | tblSystem, kViews},
+      {"META_SERIAL", maskAny, {{"meta_serial", "1"}}},
+      {"Meta_S%", maskAny, {{"meta_serial", "1"}, {"meta\\slash", "1"}}},
+      {"meta_part%", tblTable, {{"meta_part", "1"}, {"meta_part_2024", "1"}}},
+      {"", maskAny, {}},
+      {"meta'quote", maskAny, {{"meta'quote", "1"}}},
+      {"meta\\\\slash", maskAny, {{"meta\\slash", "1"}}},  // LIKE's escaped backslash
+      {"meta\\slash", maskAny, {{"meta\\slash", "1"}}},    // the name as listed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("pattern ") + c.pattern + " mask " + std::to_string(c.mask));
@@ -73,7 +73,8 @@ TEST(GetTables, RowsCarryTheCataloguesFacts) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
   Held<ISQLCursor> cursor;
-  ASSERT_EQ(meta->getTables("meta_serial", 0, cursor.Out()), SQL_SUCCESS) << ErrorText(meta.get());
+  ASSERT_EQ(meta->getTables("meta_serial", maskAny, cursor.Out()), SQL_SUCCESS)
+      << ErrorText(meta.get());
   EXPECT_THAT(ColumnNames(cursor.get()),
               ElementsAre("RECNO", "CATALOG_NAME", "SCHEMA_NAME", "TABLE_NAME", "TABLE_TYPE"));
   const auto rows = ReadRows(cursor.get());
@@ -121,14 +122,14 @@ TEST(GetProcedures, PatternsAreLowercasedAndMasksSelectFunctions) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
   const ProceduresCase cases[] = {
-      {"meta_add", 0, {"meta_add"}},
-      {"META_ADD", 0, {"meta_add"}},
-      {"Meta%", 2, {"meta_add"}},
-      {"meta%", 1, {}},
-      {"meta%", 4, {}},
-      {"meta%", 8, {}},
-      {"", 0, {}},
-      {"meta'add", 0, {}},
+      {"meta_add", maskAny, {"meta_add"}},
+      {"META_ADD", maskAny, {"meta_add"}},
+      {"Meta%", procFunction, {"meta_add"}},
+      {"meta%", procProcedure, {}},
+      {"meta%", procPackage, {}},
+      {"meta%", procSystem, {}},
+      {"", maskAny, {}},
+      {"meta'add", maskAny, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("pattern ") + c.pattern + " mask " + std::to_string(c.mask));
@@ -142,7 +143,7 @@ TEST(GetProcedures, RowsCarryTheFunctionsFacts) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());
   Held<ISQLCursor> cursor;
-  ASSERT_EQ(meta->getProcedures("meta_add", 0, cursor.Out()), SQL_SUCCESS);
+  ASSERT_EQ(meta->getProcedures("meta_add", maskAny, cursor.Out()), SQL_SUCCESS);
   EXPECT_THAT(ColumnNames(cursor.get()),
               ElementsAre("RECNO", "CATALOG_NAME", "SCHEMA_NAME", "PROC_NAME", "PROC_TYPE",
                           "IN_PARAMS", "OUT_PARAMS"));

@@ -159,7 +159,7 @@ class ParametersTest : public ::testing::Test {
   SQLResult Run() { return command->execute(cursor.Out()); }
   std::int32_t MarkerCount() {
     std::int32_t count = -1;
-    EXPECT_EQ(command->GetOption(4, &count, sizeof count, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(command->GetOption(commParamCount, &count, sizeof count, nullptr), SQL_SUCCESS);
     return count;
   }
 
@@ -307,7 +307,7 @@ TEST_F(ParametersTest, MarkersFollowTheServersStringSyntax) {
 }
 
 TEST_F(ParametersTest, ChunkedReadsTakeParametersToo) {
-  ASSERT_EQ(command->SetOption(64, 3), SQL_SUCCESS);
+  ASSERT_EQ(command->SetOption(commFetchChunkRows, 3), SQL_SUCCESS);
   ASSERT_EQ(Prepare("select g from generate_series(1, ?) g where g <> ? order by g"), SQL_SUCCESS);
   SetParameters(command.get(), {P::Int32(7), P::Int32(4)});
   ASSERT_EQ(Run(), SQL_SUCCESS) << ErrorText(command.get());

@@ -20,8 +20,6 @@
 namespace bwk::test {
 namespace {
 
-constexpr std::int32_t kFetchChunkRows = 64;
-
 // How long releasing a stream mid-way may take: the rows already on their
 // way are read and dropped, many times slower under AddressSanitizer. Reading
 // all ten million rows takes far longer in either build.
@@ -34,14 +32,14 @@ constexpr double kReleaseSeconds = 1.0;
 Held<ISQLCommand> StreamingCommand(ISQLConnection* conn, std::int32_t rows) {
   Held<ISQLCommand> command;
   EXPECT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
-  EXPECT_EQ(command->SetOption(kFetchChunkRows, rows), SQL_SUCCESS);
+  EXPECT_EQ(command->SetOption(commFetchChunkRows, rows), SQL_SUCCESS);
   return command;
 }
 
 Held<ISQLCursor> Stream(ISQLConnection* conn, const std::string& sql, std::int32_t rows) {
   auto command = StreamingCommand(conn, rows);
   std::int32_t set = 0;
-  EXPECT_EQ(command->GetOption(kFetchChunkRows, &set, 4, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(command->GetOption(commFetchChunkRows, &set, 4, nullptr), SQL_SUCCESS);
   EXPECT_EQ(set, rows);
   Held<ISQLCursor> cursor;
   EXPECT_EQ(command->executeImmediate(sql.c_str(), cursor.Out()), SQL_SUCCESS)
@@ -170,7 +168,7 @@ TEST(RowStream, OtherWorkDuringAStreamKeepsBoth) {
   Held<ISQLMetaData> metadata;
   ASSERT_EQ(conn->getSQLMetaData(metadata.Out()), SQL_SUCCESS);
   Held<ISQLCursor> tables;
-  ASSERT_EQ(metadata->getTables("stream_other", 0, tables.Out()), SQL_SUCCESS)
+  ASSERT_EQ(metadata->getTables("stream_other", maskAny, tables.Out()), SQL_SUCCESS)
       << ErrorText(metadata.get());
   EXPECT_EQ(Read(tables.get()).rows.size(), 1u);
   ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);

@@ -65,12 +65,13 @@ TEST(ShadowedSearchPath, TypesTablesAndVersionAreTheServersOwn) {
   Held<ISQLMetaData> meta;
   ASSERT_EQ(conn->getSQLMetaData(meta.Out()), SQL_SUCCESS);
   Held<ISQLCursor> tables;
-  ASSERT_EQ(meta->getTables("shadow_probe", 0, tables.Out()), SQL_SUCCESS) << ErrorText(meta.get());
+  ASSERT_EQ(meta->getTables("shadow_probe", maskAny, tables.Out()), SQL_SUCCESS)
+      << ErrorText(meta.get());
   ASSERT_EQ(tables->next(), SQL_SUCCESS);
   EXPECT_EQ(ValueText(tables.get(), 4), "shadow_probe");
   char version[256] = {};
   std::int16_t length = 0;
-  ASSERT_EQ(conn->GetOption(8, version, sizeof version - 1, &length), SQL_SUCCESS);
+  ASSERT_EQ(conn->GetOption(connServerVersion, version, sizeof version - 1, &length), SQL_SUCCESS);
   EXPECT_THAT(std::string(version), HasSubstr("PostgreSQL"));
   side.Exec("drop table shadow_probe");
 }

@@ -18,12 +18,10 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-constexpr std::int32_t kServerVersionOption = 8;
-
 std::string ServerVersion(ISQLConnection* conn) {
   char text[512] = {};
   std::int16_t length = -1;
-  EXPECT_EQ(conn->GetOption(kServerVersionOption, text, sizeof text - 1, &length), SQL_SUCCESS)
+  EXPECT_EQ(conn->GetOption(connServerVersion, text, sizeof text - 1, &length), SQL_SUCCESS)
       << ErrorText(conn);
   EXPECT_EQ(length, static_cast<std::int16_t>(std::strlen(text) + 1));
   return text;

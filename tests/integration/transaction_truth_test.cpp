@@ -73,10 +73,10 @@ TEST_F(TransactionTest, CommitOfATransactionTheServerAbortedFails) {
        }},
       {"a refused second beginTransaction",
        [](TransactionTest&, ISQLConnection* conn) {
-         ASSERT_EQ(conn->SetOption(6, 1), SQL_SUCCESS);
+         ASSERT_EQ(conn->SetOption(connIsolationLevel, isoRepeatableRead), SQL_SUCCESS);
          EXPECT_EQ(conn->beginTransaction(0), SQL_ERROR);
          EXPECT_THAT(ErrorText(conn), HasSubstr("SET TRANSACTION ISOLATION LEVEL"));
-         ASSERT_EQ(conn->SetOption(6, 0), SQL_SUCCESS);
+         ASSERT_EQ(conn->SetOption(connIsolationLevel, isoReadCommitted), SQL_SUCCESS);
        }},
       {"a failed getBlobSize",
        [](TransactionTest& test, ISQLConnection* conn) {
@@ -175,7 +175,7 @@ TEST_F(TransactionTest, TheDriverFollowsTheServersTransactionState) {
 
     Held<ISQLCommand> command;
     ASSERT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
-    ASSERT_EQ(command->SetOption(64, 2), SQL_SUCCESS);
+    ASSERT_EQ(command->SetOption(commFetchChunkRows, 2), SQL_SUCCESS);
     Held<ISQLCursor> rows;
     ASSERT_EQ(command->executeImmediate("select g from generate_series(1, 5) g", rows.Out()),
               SQL_SUCCESS)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/value_text.h"
 #include "tests/support/cursor_reader.h"
 #include "tests/support/host.h"
 #include "tests/unit/comma_locale.h"
@@ -124,28 +125,8 @@ T At(const Reading& r, std::size_t offset = 0) {
   return v;
 }
 
-std::string DoubleText(double v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
-  // The shortest text that reads back exactly, whatever the process locale.
-  char text[40];
-  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
-}
-
-// The digits a TBcd holds, with "." before its places and "-" when negative.
-std::string BcdText(const TBcd& bcd) {
-  std::string digits;
-  for (int i = 0; i < bcd.Precision; ++i) {
-    digits += static_cast<char>('0' + ((bcd.Fraction[i / 2] >> (i % 2 ? 0 : 4)) & 0x0F));
-  }
-  int places = bcd.SignSpecialPlaces & 0x3F;
-  if (places > 0) digits.insert(digits.size() - places, ".");
-  return (bcd.SignSpecialPlaces & 0x80 ? "-" : "") + digits;
-}
-
 // What the getter wrote, as text.
 std::string Written(const Reading& r, Getter g) {
-  char text[64];
   switch (g) {
     case Getter::String:
       return std::string(reinterpret_cast<const char*>(r.buffer.data()),
@@ -157,28 +138,18 @@ std::string Written(const Reading& r, Getter g) {
     case Getter::Long:
       return std::to_string(At<std::int32_t>(r));
     case Getter::Double:
-      return DoubleText(At<double>(r));
+      return hostkit::DoubleText(At<double>(r));
     case Getter::Bcd:
-      return BcdText(At<TBcd>(r));
-    case Getter::TimeStamp: {
-      auto t = At<TSQLTimeStamp>(r);
-      std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u.%03u", t.Year, t.Month, t.Day,
-                    t.Hour, t.Minute, t.Second, t.Fractions);
-      return text;
-    }
+      return hostkit::BcdText(At<TBcd>(r)).value_or("not a TBcd");
+    case Getter::TimeStamp:
+      return hostkit::TimeStampText(At<TSQLTimeStamp>(r));
     case Getter::Time:
     case Getter::Date: {
       std::string s = std::to_string(At<std::int32_t>(r));
       return At<std::int32_t>(r, 4) == 0 ? s : s + " (second word not zero)";
     }
-    case Getter::Bytes: {
-      std::string hex;
-      for (std::size_t i = 0; i < r.width; ++i) {
-        std::snprintf(text, sizeof text, "%02x", r.buffer[i]);
-        hex += text;
-      }
-      return hex;
-    }
+    case Getter::Bytes:
+      return hostkit::HexText({reinterpret_cast<const char*>(r.buffer.data()), r.width});
   }
   return {};
 }
@@ -199,13 +170,9 @@ OneValue Select(const std::string& setup, const std::string& expression) {
 }
 
 std::string HexOfEveryByte() {
-  std::string hex;
-  char pair[3];
-  for (int b = 0; b < 256; ++b) {
-    std::snprintf(pair, sizeof pair, "%02x", b);
-    hex += pair;
-  }
-  return hex;
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return hostkit::HexText(bytes);
 }
 
 const std::string kEveryByte =
@@ -256,15 +223,14 @@ TEST(ValuesTest, EveryMappedTypeThroughItsGetter) {
       {"", "0.05::numeric", Getter::Bcd, "0.05"},
       {"", "'-0.000'::numeric", Getter::Bcd, "0.000"},
       {"", "repeat('9', 64)::numeric", Getter::Bcd, std::string(64, '9')},
-      {"", "'2003-05-17 12:30:45'::timestamp", Getter::TimeStamp, "2003-05-17 12:30:45.000"},
+      {"", "'2003-05-17 12:30:45'::timestamp", Getter::TimeStamp, "2003-05-17 12:30:45"},
       {"", "'2003-05-17 12:30:45.123456'::timestamp", Getter::TimeStamp, "2003-05-17 12:30:45.123"},
       {"", "'2003-05-17 12:30:45.9999'::timestamp", Getter::TimeStamp, "2003-05-17 12:30:45.999"},
       {kolkata, "'2003-05-17 12:30:45.25+00'::timestamptz", Getter::TimeStamp,
        "2003-05-17 18:00:45.250"},
-      {stJohns, "'2003-07-01 12:00:00+00'::timestamptz", Getter::TimeStamp,
-       "2003-07-01 09:30:00.000"},
+      {stJohns, "'2003-07-01 12:00:00+00'::timestamptz", Getter::TimeStamp, "2003-07-01 09:30:00"},
       {amsterdam, "'1900-06-01 12:00:00+00'::timestamptz", Getter::TimeStamp,
-       "1900-06-01 12:19:32.000"},
+       "1900-06-01 12:19:32"},
       {"", "'12:30:45.5+02'::timetz", Getter::String, "12:30:45.5+02"},
       {"", "'12:30:45.5-03:30'::timetz", Getter::String, "12:30:45.5-03:30"},
       {"", "'00:30'::interval", Getter::String, "00:30:00"},
@@ -278,10 +244,10 @@ TEST(ValuesTest, EveryMappedTypeThroughItsGetter) {
       {"", "'00:00:00'::time", Getter::Time, "0"},
       {"", "'12:30:45.5'::time", Getter::Time, "45045500"},
       {"", "'23:59:59.999999'::time", Getter::Time, "86399999"},
-      {"", "'\\x00ff415c27'::bytea", Getter::Bytes, "00ff415c27"},
-      {escape, "'\\x00ff415c27'::bytea", Getter::Bytes, "00ff415c27"},
-      {"", "''::bytea", Getter::Bytes, ""},
-      {escape, "''::bytea", Getter::Bytes, ""},
+      {"", "'\\x00ff415c27'::bytea", Getter::Bytes, "\\x00ff415c27"},
+      {escape, "'\\x00ff415c27'::bytea", Getter::Bytes, "\\x00ff415c27"},
+      {"", "''::bytea", Getter::Bytes, "\\x"},
+      {escape, "''::bytea", Getter::Bytes, "\\x"},
       {"", "(select " + kEveryByte + ")", Getter::Bytes, HexOfEveryByte()},
       {escape, "(select " + kEveryByte + ")", Getter::Bytes, HexOfEveryByte()},
       {"", "B'10110'::varbit", Getter::String, "10110"},

@@ -1,6 +1,6 @@
-// Reading cursors as a host does, for the integration tests: run a query,
-// describe its columns, and read values through the getter that matches each
-// column's logical type.
+// Reading cursors as a host does, for the integration tests: the host kit's
+// reader, with every failure thrown as std::runtime_error so that GoogleTest
+// reports it as the test's failure.
 #ifndef BWK_TESTS_SUPPORT_CURSOR_READER_H
 #define BWK_TESTS_SUPPORT_CURSOR_READER_H
 
@@ -9,20 +9,12 @@
 #include <vector>
 
 #include "dbxpress.h"
+#include "hostkit/columns.h"
 #include "tests/support/host.h"
 
 namespace bwk::test {
 
-struct ColumnDescription {
-  std::string name;
-  std::uint16_t type = 0;
-  std::uint16_t subtype = 0;
-  std::uint32_t length = 0;
-  std::int16_t precision = 0;
-  std::int16_t scale = 0;
-  bool nullable = false;
-  bool autoIncrement = false;
-};
+using ColumnDescription = hostkit::Column;
 
 // Runs a query through a fresh command; throws with the command's error text
 // when it fails or returns no cursor.
@@ -31,8 +23,8 @@ Held<ISQLCursor> Query(ISQLConnection* conn, const std::string& sql);
 ColumnDescription Describe(ISQLCursor* cursor, std::uint16_t column);
 std::vector<ColumnDescription> DescribeAll(ISQLCursor* cursor);
 
-// The current row's value as display text, through the getter of the column's
-// logical type; "NULL" for a null value.
+// The current row's value as the host kit's display text, through the getter
+// of the column's logical type; "NULL" for a null value.
 std::string ValueText(ISQLCursor* cursor, std::uint16_t column);
 
 // Every remaining row, as display texts.

@@ -1,11 +1,11 @@
 #include "tests/support/host.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
+#include "hostkit/driver_library.h"
+#include "hostkit/statement.h"
 #include "tests/support/shadow_catalogue.h"
 #include "tests/support/test_env.h"
 
@@ -18,19 +18,14 @@ std::string DriverPath() {
 }
 
 GetSQLDriverFunc LoadEntry() {
-  const std::string path = DriverPath();
-  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!lib) throw std::runtime_error("dlopen " + path + ": " + dlerror());
-  void* entry = dlsym(lib, "getSQLDriverPOSTGRESQL");
-  if (!entry) throw std::runtime_error("dlsym getSQLDriverPOSTGRESQL: " + std::string(dlerror()));
-  return reinterpret_cast<GetSQLDriverFunc>(entry);
+  std::string error;
+  const GetSQLDriverFunc entry = hostkit::LoadDriverEntry(DriverPath(), error);
+  if (!entry) throw std::runtime_error(error);
+  return entry;
 }
 
 void Check(SQLResult rc, const std::string& what, const std::string& error_text = {}) {
-  if (rc != SQL_SUCCESS) {
-    throw std::runtime_error(what + " returned " + std::to_string(rc) +
-                             (error_text.empty() ? "" : ": " + error_text));
-  }
+  if (rc != SQL_SUCCESS) throw std::runtime_error(hostkit::FailureText(what, rc, error_text));
 }
 
 using PgResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -43,8 +38,9 @@ GetSQLDriverFunc DriverEntry() {
 }
 
 Held<ISQLDriver> NewDriver() {
-  Held<ISQLDriver> driver;
-  Check(DriverEntry()("libpq.so.5", "", driver.Out()), "getSQLDriverPOSTGRESQL");
+  std::string error;
+  Held<ISQLDriver> driver = hostkit::NewDriver(DriverEntry(), "libpq.so.5", "", error);
+  if (!driver) throw std::runtime_error(error);
   return driver;
 }
 
@@ -70,13 +66,14 @@ Held<ISQLConnection> ConnectPass() {
 }
 
 std::uint32_t Execute(ISQLConnection* conn, const std::string& sql) {
-  Held<ISQLCommand> command;
-  Check(conn->getSQLCommand(command.Out()), "getSQLCommand", ErrorText(conn));
-  Held<ISQLCursor> cursor;
-  const SQLResult rc = command->executeImmediate(sql.c_str(), cursor.Out());
-  if (rc != SQL_SUCCESS) Check(rc, "executeImmediate " + sql, ErrorText(command.get()));
+  hostkit::Executed executed;
+  std::string error;
+  if (!hostkit::ExecuteImmediate(conn, sql, executed, error)) {
+    throw std::runtime_error("executeImmediate " + sql + ": " + error);
+  }
   std::uint32_t rows = 0;
-  Check(command->getRowsAffected(&rows), "getRowsAffected", ErrorText(command.get()));
+  hostkit::Check(executed.command->getRowsAffected(&rows), executed.command.get(),
+                 "getRowsAffected");
   return rows;
 }
 

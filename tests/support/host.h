@@ -13,13 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "dbx_held.h"
 #include "dbxpress.h"
+#include "hostkit/error_text.h"
+#include "hostkit/held.h"
 
 namespace bwk::test {
 
-using dbx::ErrorText;
-using dbx::Held;
+using hostkit::ErrorText;
+using hostkit::Held;
 
 // The library's export, from the library at BWK_DRIVER_PATH (environment,
 // else the path the build passed in). Loaded once and never unloaded.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "dbx_held.h"
+#include "hostkit/error_text.h"
 
 namespace bwk::test {
 namespace {
@@ -124,7 +124,7 @@ void SetParameters(ISQLCommand* command, const std::vector<HostParameter>& value
     auto number = static_cast<std::uint16_t>(i + 1);
     if (SetParameter(command, number, values[i]) != SQL_SUCCESS) {
       throw std::runtime_error("setParameter " + std::to_string(number) + ": " +
-                               dbx::ErrorText(command));
+                               hostkit::ErrorText(command));
     }
   }
 }

@@ -191,6 +191,47 @@ rc=$?
 expect "missing driver exits 2" test "$rc" = 2
 expect "missing driver says so" grep -q "cannot load the driver $work/missing.so" <<<"$out"
 
+# Server names: a host and port without a database is refused with the
+# forms; an IPv6 address in brackets reaches the client library without them
+# (the cluster listens on 127.0.0.1 only, so that connection is refused).
+out=$("$dbxsql" --server "$address" -c "select 1" 2>&1)
+rc=$?
+expect "host:port without a database exits 2" test "$rc" = 2
+expect "host:port without a database shows the form" \
+  grep -q "^dbxsql: --server $address names no database (add /DATABASE); the forms are HOST:PORT/DATABASE" \
+  <<<"$out"
+expect "--help lists the forms" grep -q '\[IPV6\]:PORT/DATABASE' <<<"$("$dbxsql" --help)"
+out=$("$dbxsql" --server "[::1]:$BWK_PGPORT/bwk_test" -c "select 1" </dev/null 2>&1)
+expect "an IPv6 address in brackets reaches the client library" \
+  grep -q "\"::1\", port $BWK_PGPORT failed" <<<"$out"
+
+# Files that cannot be read or written: the system's reason.
+out=$(as_super bwk_test -f "$work/missing.sql" 2>&1)
+expect "unreadable script gives the reason" \
+  test "$out" = "cannot read $work/missing.sql: No such file or directory"
+out=$(as_super bwk_test -c "select 'x'::bytea as b" -c "\\export 1 b $work" 2>&1)
+expect "unwritable file gives the reason" grep -q "cannot write $work: Is a directory" <<<"$out"
+
+# The terminal's encoding: in a LATIN1 database, text typed in a UTF-8
+# locale arrives as the characters typed, unless PGCLIENTENCODING says
+# otherwise; wide characters line up by their screen width.
+as_super bwk_test -c "DROP DATABASE IF EXISTS dbxsql_latin1" \
+  -c "CREATE DATABASE dbxsql_latin1 ENCODING 'LATIN1' TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'" \
+  >/dev/null 2>&1
+word=$'h\xc3\xa9llo'  # the e with an acute accent in UTF-8
+out=$(LC_ALL=C.UTF-8 as_super dbxsql_latin1 --csv -c "select length('$word') as n, '$word' as word" 2>&1)
+expect "a UTF-8 locale sends UTF-8 to a LATIN1 database" test "$out" = $'n,word\r\n5,'"$word"$'\r'
+out=$(LC_ALL=C.UTF-8 PGCLIENTENCODING=LATIN1 as_super dbxsql_latin1 --csv -c "show client_encoding" 2>&1)
+expect "PGCLIENTENCODING wins over the locale" test "$out" = $'client_encoding\r\nLATIN1\r'
+as_super bwk_test -c "DROP DATABASE IF EXISTS dbxsql_latin1" >/dev/null 2>&1
+wide=$'\xe6\xbc\xa2\xe5\xad\x97'  # two CJK ideographs, two columns each
+out=$(LC_ALL=C.UTF-8 as_super bwk_test -c "select '$wide' as w, 1 as n union all select 'abc', 22" 2>&1)
+expect "wide characters line up" test "$out" = "  w   | n
+------+----
+ $wide |  1
+ abc  | 22
+(2 rows)"
+
 as_super bwk_test -c "DROP DATABASE IF EXISTS $database" >/dev/null 2>&1
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -6,7 +6,9 @@
 #
 # First the README's way in, the throwaway sample server: the prompt, \?, a
 # statement over two lines, a meta command, Ctrl-C on a half-typed
-# statement, history, \q, and the server gone afterwards. Then a password
+# statement, history, Ctrl-C during a statement (cancelled, the shell goes
+# on) and on an empty prompt (nothing happens), \q, and the server gone
+# afterwards. Then a password
 # asked at the terminal, which must not show on the screen. Exits 77 (skip)
 # without tmux.
 set -uo pipefail
@@ -93,6 +95,18 @@ check "Ctrl-C gives a fresh prompt" wait_for '^sample=> ?$'
 tmux_ send-keys -t shell Up Up
 check "history" wait_for '^sample=> from customers order by id;$'
 tmux_ send-keys -t shell C-u
+type_line "select pg_sleep(60);"
+sleep 1
+tmux_ send-keys -t shell C-c
+check "Ctrl-C sends a cancel request" wait_for 'Cancel request sent$'
+check "Ctrl-C cancels the running statement" \
+  wait_for '^ERROR:  canceling statement due to user request$'
+tmux_ send-keys -t shell C-l
+check "the shell goes on after a cancel" wait_for '^sample=> ?$'
+tmux_ send-keys -t shell C-c
+check "Ctrl-C on an empty prompt does not quit" wait_for '^sample=> \^C$'
+type_line "select 'still here' as alive;"
+check "the session goes on after Ctrl-C" wait_for '^ still here$'
 type_line '\q'
 check "\\q ends the shell" wait_for '^EXITED 0$'
 for _ in $(seq 1 50); do

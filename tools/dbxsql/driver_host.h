@@ -1,30 +1,18 @@
-// The driver as a host application meets it: a library loaded by file name
-// at run time, one exported function, and reference-counted interface
-// objects whose failures leave a text behind.
+// The driver as dbxsql meets it: the library beside the program, loaded
+// through the host kit.
 #ifndef BWK_TOOLS_DBXSQL_DRIVER_HOST_H
 #define BWK_TOOLS_DBXSQL_DRIVER_HOST_H
 
-#include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "dbx_held.h"
 #include "dbxpress.h"
+#include "hostkit/error_text.h"
+#include "hostkit/held.h"
 
 namespace bwk::dbxsql {
 
-// Option numbers of the connection, as the interface publishes them.
-inline constexpr std::int32_t kConnIsolationLevel = 6;
-inline constexpr std::int32_t kConnServerVersion = 8;
-inline constexpr std::int32_t kConnDatabaseName = 11;
-
-// Values of the isolation level option.
-inline constexpr std::intptr_t kReadCommitted = 0;
-inline constexpr std::intptr_t kRepeatableRead = 1;
-
-using dbx::ErrorText;
-using dbx::Held;
+using hostkit::ErrorText;
+using hostkit::Held;
 
 // The driver library beside this program: <directory of the executable>/libdbexpbwk.so.
 std::string DefaultDriverPath();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/dbxsql/input_runner.h"
+#include "tools/dbxsql/statement_cancel.h"
 
 namespace bwk::dbxsql {
 namespace {
@@ -21,20 +22,25 @@ constexpr int kHistoryLines = 1000;
 volatile std::sig_atomic_t gAtPrompt = 0;
 volatile std::sig_atomic_t gSignal = 0;
 
-// At the prompt a signal is noted and handled by the loop; elsewhere it
-// does what it would have done without the shell.
+// At the prompt a signal is noted and handled by the loop. During a
+// statement, Ctrl-C cancels it. Otherwise a signal does what it would have
+// done without the shell.
 void OnSignal(int signal) {
   if (gAtPrompt) {
     gSignal = signal;
     return;
   }
+  if (signal == SIGINT && InterruptStatement()) return;
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 
 void CatchSignals() {
   struct sigaction action {};
-  action.sa_handler = OnSignal;  // no SA_RESTART: select() returns
+  action.sa_handler = OnSignal;
+  // select() at the prompt returns EINTR all the same; the client library's
+  // reads and writes during a statement go on.
+  action.sa_flags = SA_RESTART;
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 }
 
@@ -67,7 +73,7 @@ enum class Read { kLine, kEnd, kInterrupt };
 
 // Waits for a line, feeding readline one character at a time, so that a
 // signal at the prompt can be seen between characters.
-Read ReadOneLine(const std::string& prompt, std::string& line, bool& typed) {
+Read ReadOneLine(const std::string& prompt, std::string& line) {
   gSlot.ready = false;
   rl_callback_handler_install(prompt.c_str(), TakeLine);
   gAtPrompt = 1;
@@ -79,7 +85,6 @@ Read ReadOneLine(const std::string& prompt, std::string& line, bool& typed) {
     if (n < 0 && errno == EINTR && gSignal) {
       const int signal = gSignal;
       gSignal = 0;
-      typed = rl_end > 0;
       // Leave what was typed on the screen, marked as abandoned.
       rl_point = rl_end;
       rl_redisplay();
@@ -119,15 +124,14 @@ void RunInteractiveShell(Session& session) {
   InputRunner runner(session, "", false);
   for (;;) {
     std::string line;
-    bool typed = false;
-    const Read read = ReadOneLine(Prompt(session, runner, database), line, typed);
+    const Read read = ReadOneLine(Prompt(session, runner, database), line);
     if (read == Read::kInterrupt) {
-      if (!typed && !runner.HasPending()) break;
       runner.DiscardPending();
       continue;
     }
     if (read == Read::kEnd) break;
     if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+    const CancelScope cancellable(session.connection());
     if (!runner.AddLine(line)) break;
   }
   if (!history.empty()) write_history(history.c_str());

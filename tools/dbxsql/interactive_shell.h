@@ -2,10 +2,9 @@
 // prompt that shows the database and whether a statement or a transaction
 // is open.
 //
-// Ctrl-C at the prompt discards what was typed; on an empty prompt it
-// quits, as Ctrl-D and \q do. While a statement runs, Ctrl-C ends dbxsql
-// (the driver cannot cancel a statement), and the throwaway server still
-// goes away with it.
+// Ctrl-C at the prompt discards what was typed and gives a fresh prompt;
+// Ctrl-D and \q quit. While a statement or meta command runs, Ctrl-C asks
+// the server to cancel it and the shell goes on (see statement_cancel.h).
 #ifndef BWK_TOOLS_DBXSQL_INTERACTIVE_SHELL_H
 #define BWK_TOOLS_DBXSQL_INTERACTIVE_SHELL_H
 

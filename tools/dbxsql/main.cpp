@@ -3,10 +3,15 @@
 // five interfaces, so what it shows is what any host application gets.
 #include <unistd.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "hostkit/text_option.h"
 #include "tools/dbxsql/driver_host.h"
 #include "tools/dbxsql/input_runner.h"
 #include "tools/dbxsql/interactive_shell.h"
@@ -22,13 +27,23 @@ constexpr int kExitFailed = 1;
 constexpr int kExitNoSession = 2;
 
 void Greet(Session& session) {
-  char version[1024] = {};
-  std::int16_t length = 0;
-  session.connection()->GetOption(kConnServerVersion, version, sizeof version - 1, &length);
+  std::string version;
+  hostkit::TextOption(session.connection(), connServerVersion, version);
   const SessionSettings& s = session.settings();
   std::cout << "dbxsql: " << s.serverName << " as " << s.user << "\n"
             << version << "\n"
             << "Type \\? for help, \\q to quit.\n";
+}
+
+// Opens a script; 0, else the system's error number. A directory opens
+// for reading but yields no lines, so it is refused here.
+int OpenScript(const std::string& path, std::ifstream& file) {
+  errno = 0;
+  file.open(path);
+  if (!file) return errno ? errno : EIO;
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return EISDIR;
+  return 0;
 }
 
 // Runs the -c texts and -f files in order; stdin when there are none.
@@ -41,9 +56,9 @@ bool RunInputs(Session& session, const Options& options) {
       std::istringstream text(input.text);
       ok = RunScript(session, text, "", !options.continueOnError, quit) && ok;
     } else {
-      std::ifstream file(input.text);
-      if (!file) {
-        session.Fail("cannot read " + input.text);
+      std::ifstream file;
+      if (const int error = OpenScript(input.text, file)) {
+        session.Fail("cannot read " + input.text + ": " + std::strerror(error));
         ok = false;
       } else {
         ok = RunScript(session, file, input.text, !options.continueOnError, quit) && ok;
@@ -55,6 +70,10 @@ bool RunInputs(Session& session, const Options& options) {
 }
 
 int Main(int argc, char** argv) {
+  // The character type of the user's locale decides how wide a character
+  // shows and which encoding the server is asked for (see startup.cpp);
+  // numbers and messages stay as they are.
+  std::setlocale(LC_CTYPE, "");
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {

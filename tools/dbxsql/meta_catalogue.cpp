@@ -1,11 +1,22 @@
 // Catalogue listings through the metadata interface, and column
 // descriptions of a query.
+//
+// The listings of tables, views, columns, indices, functions and types show
+// the schema, the name and the kind or flags by name, sorted; without S they
+// leave out the server's own objects (those in its own schemas, or marked
+// system by the driver) unless the pattern names a schema.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "hostkit/statement.h"
+#include "tools/dbxsql/catalogue_view.h"
 #include "tools/dbxsql/cursor_reader.h"
 #include "tools/dbxsql/meta_commands.h"
 #include "tools/dbxsql/type_names.h"
@@ -13,29 +24,26 @@
 namespace bwk::dbxsql {
 namespace {
 
-// Object kinds of getObjectList, as the interface numbers them.
-enum ObjectKind : std::int32_t {
-  kDatabases = 0,
-  kAllTypes = 1,
-  kViews = 3,
-  kUsers = 6,
-  kRoles = 7,
-  kUserTypes = 8,
-};
-
 using MaskNames = std::vector<std::pair<const char*, std::uint32_t>>;
 
-const MaskNames kTableMask = {{"table", 1}, {"view", 2}, {"system", 4}};
-const MaskNames kProcedureMask = {{"procedure", 1}, {"function", 2}, {"package", 4}, {"system", 8}};
-const MaskNames kColumnMask = {{"rowid", 1}, {"version", 2}, {"autoinc", 4}, {"default", 8}};
-const MaskNames kIndexMask = {{"nonunique", 1}, {"unique", 2}, {"primary", 4}};
+const MaskNames kTableMask = {{"table", tblTable}, {"view", tblView}, {"system", tblSystem}};
+const MaskNames kProcedureMask = {{"procedure", procProcedure},
+                                  {"function", procFunction},
+                                  {"package", procPackage},
+                                  {"system", procSystem}};
+const MaskNames kColumnMask = {{"rowid", colRowId},
+                               {"version", colRowVersion},
+                               {"autoinc", colAutoIncrement},
+                               {"default", colDefault}};
+const MaskNames kIndexMask = {
+    {"nonunique", idxNonUnique}, {"unique", idxUnique}, {"primary", idxPrimary}};
 
 // A mask given as a number or as names joined by commas.
 std::optional<std::uint32_t> ParseMask(const std::string& text, const MaskNames& names) {
   if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
     return static_cast<std::uint32_t>(std::stoul(text));
   }
-  std::uint32_t mask = 0;
+  std::uint32_t mask = maskAny;
   std::istringstream parts(text);
   for (std::string part; std::getline(parts, part, ',');) {
     bool known = false;
@@ -62,10 +70,10 @@ const char* Word(const MetaArgs& args, std::size_t index) {
   return index < args.words.size() ? args.words[index].c_str() : nullptr;
 }
 
-// The mask in word `index`, 0 (no filter) when absent.
+// The mask in word `index`, maskAny when absent.
 bool MaskArg(Session& session, const MetaArgs& args, std::size_t index, const MaskNames& names,
              std::uint32_t& mask) {
-  mask = 0;
+  mask = maskAny;
   if (index >= args.words.size()) return true;
   const auto parsed = ParseMask(args.words[index], names);
   if (!parsed) {
@@ -76,37 +84,156 @@ bool MaskArg(Session& session, const MetaArgs& args, std::size_t index, const Ma
   return true;
 }
 
-// Shows the cursor a metadata request returned, or its failure.
+// Reads the cursor a metadata request returned; false after saying why.
+// No cursor reads as no rows.
 template <class Request>
-MetaOutcome ShowCatalogue(Session& session, Request request) {
+bool Fetch(Session& session, Request request, ResultSet& rows) {
   Held<ISQLMetaData> meta;
   if (session.connection()->getSQLMetaData(meta.Out()) != SQL_SUCCESS) {
     session.Fail(ErrorText(session.connection()));
-    return MetaOutcome::kFailed;
+    return false;
   }
   Held<ISQLCursor> cursor;
   if (request(meta.get(), cursor.Out()) != SQL_SUCCESS) {
     session.Fail(ErrorText(meta.get()));
-    return MetaOutcome::kFailed;
+    return false;
   }
-  if (!cursor) {
-    session.Note("(no result)");
-    return MetaOutcome::kDone;
-  }
-  ResultSet result;
   std::string error;
-  if (!ReadResult(cursor.get(), result, error)) {
+  if (cursor && !ReadResult(cursor.get(), rows, error)) {
     session.Fail(error);
+    return false;
+  }
+  return true;
+}
+
+// The rows of a metadata result by column name, whatever the case.
+class Fields {
+ public:
+  explicit Fields(const ResultSet& rows) : rows_(rows) {}
+  const std::string& Text(std::size_t row, std::string_view name) const {
+    static const std::string kNone;
+    for (std::size_t c = 0; c < rows_.columns.size(); ++c) {
+      if (Same(rows_.columns[c].name, name)) return rows_.rows[row][c].text;
+    }
+    return kNone;
+  }
+  std::uint32_t Number(std::size_t row, std::string_view name) const {
+    const std::string& text = Text(row, name);
+    return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+  }
+  std::size_t size() const { return rows_.rows.size(); }
+
+ private:
+  static bool Same(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) ==
+             std::tolower(static_cast<unsigned char>(y));
+    });
+  }
+  const ResultSet& rows_;
+};
+
+// Whether a row of `schema` is one the person asked for.
+bool Wanted(const ObjectPattern& pattern, bool system, const std::string& schema,
+            bool markedSystem) {
+  if (pattern.schema) return LikeMatch(*pattern.schema, schema);
+  return system || !(markedSystem || IsSystemSchema(schema));
+}
+
+// A table of dbxsql's own with these columns, its rows sorted by the first
+// column, then the second, and so on (numbers as numbers).
+ResultSet Listing(std::initializer_list<Column> columns, std::vector<std::vector<Cell>> rows) {
+  ResultSet table{columns, std::move(rows)};
+  const auto before = [&](const std::vector<Cell>& a, const std::vector<Cell>& b) {
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      if (a[c].text == b[c].text) continue;
+      if (!IsNumericType(table.columns[c].type)) return a[c].text < b[c].text;
+      return std::strtoll(a[c].text.c_str(), nullptr, 10) <
+             std::strtoll(b[c].text.c_str(), nullptr, 10);
+    }
+    return false;
+  };
+  std::sort(table.rows.begin(), table.rows.end(), before);
+  return table;
+}
+
+MetaOutcome ShowObjectList(Session& session, std::int32_t kind) {
+  ResultSet raw;
+  if (!Fetch(
+          session,
+          [&](ISQLMetaData* meta, ISQLCursor** cursor) {
+            return meta->getObjectList(kind, cursor);
+          },
+          raw)) {
     return MetaOutcome::kFailed;
   }
-  session.Show(std::move(result));
+  session.Show(std::move(raw));
   return MetaOutcome::kDone;
 }
 
-MetaOutcome ObjectList(Session& session, std::int32_t kind) {
-  return ShowCatalogue(session, [&](ISQLMetaData* meta, ISQLCursor** cursor) {
-    return meta->getObjectList(kind, cursor);
-  });
+// Where a request marks the server's own objects: a type column and its bit.
+struct SystemMark {
+  const char* column = nullptr;  // none: the request marks nothing
+  std::uint32_t bit = 0;
+};
+
+// A listing of a pattern request: runs `request` (metadata, name pattern,
+// cursor) with the pattern in word 0, keeps the rows the
+// person asked for, makes each shown row with `makeRow` (fields, row) and
+// shows them under `columns`.
+template <class Request, class MakeRow>
+MetaOutcome ShowListing(Session& session, const MetaArgs& args, bool system, SystemMark mark,
+                        Request request, std::initializer_list<Column> columns, MakeRow makeRow) {
+  const ObjectPattern pattern = ParsePattern(Word(args, 0));
+  // The driver reads a qualified name itself (an unqualified one is what the
+  // search path finds); a pattern with no name part asks for every name.
+  const char* name = pattern.name ? Word(args, 0) : nullptr;
+  ResultSet raw;
+  const auto call = [&](ISQLMetaData* meta, ISQLCursor** cursor) {
+    return request(meta, name, cursor);
+  };
+  if (!Fetch(session, call, raw)) return MetaOutcome::kFailed;
+  const Fields fields(raw);
+  std::vector<std::vector<Cell>> rows;
+  for (std::size_t r = 0; r < fields.size(); ++r) {
+    const bool markedSystem = mark.column && (fields.Number(r, mark.column) & mark.bit);
+    if (!Wanted(pattern, system, fields.Text(r, "SCHEMA_NAME"), markedSystem)) continue;
+    rows.push_back(makeRow(fields, r));
+  }
+  session.Show(Listing(columns, std::move(rows)));
+  return MetaOutcome::kDone;
+}
+
+MetaOutcome ShowTables(Session& session, const MetaArgs& args, std::uint32_t mask) {
+  return ShowListing(
+      session, args, args.system || (mask & tblSystem), {"TABLE_TYPE", tblSystem},
+      [&](ISQLMetaData* meta, const char* name, ISQLCursor** cursor) {
+        return meta->getTables(name, mask, cursor);
+      },
+      {NamedColumn("schema"), NamedColumn("name"), NamedColumn("type")},
+      [](const Fields& fields, std::size_t r) {
+        return std::vector<Cell>{TextCell(fields.Text(r, "SCHEMA_NAME")),
+                                 TextCell(fields.Text(r, "TABLE_NAME")),
+                                 TextCell(TableKind(fields.Number(r, "TABLE_TYPE")))};
+      });
+}
+
+// The names of the tables and views of `schema`, the server's own among them.
+bool RelationNames(Session& session, std::set<std::pair<std::string, std::string>>& names) {
+  ResultSet raw;
+  if (!Fetch(
+          session,
+          [](ISQLMetaData* meta, ISQLCursor** cursor) {
+            return meta->getTables(nullptr, maskAny, cursor);
+          },
+          raw)) {
+    return false;
+  }
+  const Fields fields(raw);
+  for (std::size_t r = 0; r < fields.size(); ++r) {
+    names.emplace(fields.Text(r, "SCHEMA_NAME"), fields.Text(r, "TABLE_NAME"));
+  }
+  return true;
 }
 
 std::string YesNo(bool value) {
@@ -115,16 +242,14 @@ std::string YesNo(bool value) {
 
 ResultSet DescriptionTable(const std::vector<Column>& described) {
   ResultSet table;
-  const std::pair<const char*, std::uint16_t> headers[] = {
-      {"column", fldZSTRING},   {"type", fldZSTRING},         {"subtype", fldZSTRING},
-      {"length", fldINT32},     {"precision", fldINT16},      {"scale", fldINT16},
-      {"nullable", fldZSTRING}, {"autoincrement", fldZSTRING}};
-  for (const auto& [name, type] : headers) {
-    Column c;
-    c.name = name;
-    c.type = type;
-    table.columns.push_back(c);
-  }
+  table.columns = {NamedColumn("column"),
+                   NamedColumn("type"),
+                   NamedColumn("subtype"),
+                   NamedColumn("length", fldINT32),
+                   NamedColumn("precision", fldINT16),
+                   NamedColumn("scale", fldINT16),
+                   NamedColumn("nullable"),
+                   NamedColumn("autoincrement")};
   for (const Column& c : described) {
     table.rows.push_back({TextCell(c.name), TextCell(LogicalTypeName(c.type)),
                           TextCell(SubTypeName(c.subtype)), TextCell(std::to_string(c.length)),
@@ -139,58 +264,121 @@ ResultSet DescriptionTable(const std::vector<Column>& described) {
 MetaOutcome ListTables(Session& session, const MetaArgs& args) {
   std::uint32_t mask;
   if (!MaskArg(session, args, 1, kTableMask, mask)) return MetaOutcome::kFailed;
-  return ShowCatalogue(session, [&](ISQLMetaData* meta, ISQLCursor** cursor) {
-    return meta->getTables(Word(args, 0), mask, cursor);
-  });
+  return ShowTables(session, args, mask);
+}
+
+MetaOutcome ListViews(Session& session, const MetaArgs& args) {
+  return ShowTables(session, args, tblView);
 }
 
 MetaOutcome ListColumns(Session& session, const MetaArgs& args) {
   if (args.words.empty()) return ListTables(session, args);
   std::uint32_t mask;
   if (!MaskArg(session, args, 2, kColumnMask, mask)) return MetaOutcome::kFailed;
-  return ShowCatalogue(session, [&](ISQLMetaData* meta, ISQLCursor** cursor) {
-    return meta->getColumns(Word(args, 0), Word(args, 1), mask, cursor);
-  });
+  return ShowListing(
+      session, args, args.system, {},
+      [&](ISQLMetaData* meta, const char* table, ISQLCursor** cursor) {
+        return meta->getColumns(table, Word(args, 1), mask, cursor);
+      },
+      {NamedColumn("schema"), NamedColumn("table"), NamedColumn("#", fldINT16),
+       NamedColumn("column"), NamedColumn("type"), NamedColumn("precision", fldINT16),
+       NamedColumn("scale", fldINT16), NamedColumn("length", fldINT32), NamedColumn("nullable"),
+       NamedColumn("flags")},
+      [](const Fields& fields, std::size_t r) {
+        return std::vector<Cell>{TextCell(fields.Text(r, "SCHEMA_NAME")),
+                                 TextCell(fields.Text(r, "TABLE_NAME")),
+                                 TextCell(fields.Text(r, "COLUMN_POSITION")),
+                                 TextCell(fields.Text(r, "COLUMN_NAME")),
+                                 TextCell(fields.Text(r, "COLUMN_TYPENAME")),
+                                 TextCell(fields.Text(r, "COLUMN_PRECISION")),
+                                 TextCell(fields.Text(r, "COLUMN_SCALE")),
+                                 TextCell(fields.Text(r, "COLUMN_LENGTH")),
+                                 TextCell(YesNo(fields.Number(r, "COLUMN_NULLABLE") != 0)),
+                                 TextCell(ColumnFlags(fields.Number(r, "COLUMN_TYPE")))};
+      });
 }
 
 MetaOutcome ListIndices(Session& session, const MetaArgs& args) {
   std::uint32_t mask;
   if (!MaskArg(session, args, 1, kIndexMask, mask)) return MetaOutcome::kFailed;
-  return ShowCatalogue(session, [&](ISQLMetaData* meta, ISQLCursor** cursor) {
-    return meta->getIndices(Word(args, 0), mask, cursor);
-  });
+  return ShowListing(
+      session, args, args.system, {},
+      [&](ISQLMetaData* meta, const char* table, ISQLCursor** cursor) {
+        return meta->getIndices(table, mask, cursor);
+      },
+      {NamedColumn("schema"), NamedColumn("table"), NamedColumn("index"), NamedColumn("type"),
+       NamedColumn("#", fldINT16), NamedColumn("column")},
+      [](const Fields& fields, std::size_t r) {
+        return std::vector<Cell>{TextCell(fields.Text(r, "SCHEMA_NAME")),
+                                 TextCell(fields.Text(r, "TABLE_NAME")),
+                                 TextCell(fields.Text(r, "INDEX_NAME")),
+                                 TextCell(IndexKind(fields.Number(r, "INDEX_TYPE"))),
+                                 TextCell(fields.Text(r, "COLUMN_POSITION")),
+                                 TextCell(fields.Text(r, "COLUMN_NAME"))};
+      });
 }
 
 MetaOutcome ListProcedures(Session& session, const MetaArgs& args) {
   std::uint32_t mask;
   if (!MaskArg(session, args, 1, kProcedureMask, mask)) return MetaOutcome::kFailed;
-  return ShowCatalogue(session, [&](ISQLMetaData* meta, ISQLCursor** cursor) {
-    return meta->getProcedures(Word(args, 0), mask, cursor);
-  });
-}
-
-MetaOutcome ListViews(Session& session, const MetaArgs&) {
-  return ObjectList(session, kViews);
-}
-
-MetaOutcome ListDatabases(Session& session, const MetaArgs&) {
-  return ObjectList(session, kDatabases);
-}
-
-MetaOutcome ListUsers(Session& session, const MetaArgs&) {
-  return ObjectList(session, kUsers);
-}
-
-MetaOutcome ListRoles(Session& session, const MetaArgs&) {
-  return ObjectList(session, kRoles);
+  return ShowListing(
+      session, args, args.system || (mask & procSystem), {"PROC_TYPE", procSystem},
+      [&](ISQLMetaData* meta, const char* name, ISQLCursor** cursor) {
+        return meta->getProcedures(name, mask, cursor);
+      },
+      {NamedColumn("schema"), NamedColumn("name"), NamedColumn("arguments", fldINT16),
+       NamedColumn("type")},
+      [](const Fields& fields, std::size_t r) {
+        return std::vector<Cell>{TextCell(fields.Text(r, "SCHEMA_NAME")),
+                                 TextCell(fields.Text(r, "PROC_NAME")),
+                                 TextCell(fields.Text(r, "IN_PARAMS")),
+                                 TextCell(ProcedureKind(fields.Number(r, "PROC_TYPE")))};
+      });
 }
 
 MetaOutcome ListTypes(Session& session, const MetaArgs& args) {
-  if (!args.words.empty() && args.words[0] != "all") {
-    session.Fail("\\dT takes nothing or all");
+  const ObjectPattern pattern = ParsePattern(Word(args, 0));
+  const std::int32_t kind = args.system ? objDataTypes : objUserTypes;
+  ResultSet raw;
+  std::set<std::pair<std::string, std::string>> relations;
+  if (!Fetch(
+          session,
+          [&](ISQLMetaData* meta, ISQLCursor** cursor) {
+            return meta->getObjectList(kind, cursor);
+          },
+          raw) ||
+      !RelationNames(session, relations)) {
     return MetaOutcome::kFailed;
   }
-  return ObjectList(session, args.words.empty() ? kUserTypes : kAllTypes);
+  const Fields fields(raw);
+  std::set<std::pair<std::string, std::string>> types;
+  for (std::size_t r = 0; r < fields.size(); ++r) {
+    types.emplace(fields.Text(r, "SCHEMA_NAME"), fields.Text(r, "OBJECT_NAME"));
+  }
+  std::vector<std::vector<Cell>> rows;
+  for (const auto& [schema, name] : types) {
+    // A table's or view's row type, and the array type of another type
+    // ("_name"), come with those; they are not types of their own.
+    const bool rowType = relations.count({schema, name}) > 0;
+    const bool arrayType = name.starts_with('_') && types.count({schema, name.substr(1)}) > 0;
+    if (rowType || arrayType || !Wanted(pattern, args.system, schema, false)) continue;
+    if (pattern.name && !LikeMatch(*pattern.name, name)) continue;
+    rows.push_back({TextCell(schema), TextCell(name)});
+  }
+  session.Show(Listing({NamedColumn("schema"), NamedColumn("name")}, std::move(rows)));
+  return MetaOutcome::kDone;
+}
+
+MetaOutcome ListDatabases(Session& session, const MetaArgs&) {
+  return ShowObjectList(session, objDatabases);
+}
+
+MetaOutcome ListUsers(Session& session, const MetaArgs&) {
+  return ShowObjectList(session, objUsers);
+}
+
+MetaOutcome ListRoles(Session& session, const MetaArgs&) {
+  return ShowObjectList(session, objRoles);
 }
 
 MetaOutcome DescribeQuery(Session& session, const MetaArgs& args) {
@@ -200,23 +388,18 @@ MetaOutcome DescribeQuery(Session& session, const MetaArgs& args) {
     session.Fail("\\desc needs a query");
     return MetaOutcome::kFailed;
   }
-  Held<ISQLCommand> command;
-  Held<ISQLCursor> cursor;
-  if (session.connection()->getSQLCommand(command.Out()) != SQL_SUCCESS) {
-    session.Fail(ErrorText(session.connection()));
+  hostkit::Executed executed;
+  std::string error;
+  if (!hostkit::ExecuteImmediate(session.connection(), sql, executed, error)) {
+    session.Fail(error);
     return MetaOutcome::kFailed;
   }
-  if (command->executeImmediate(sql.c_str(), cursor.Out()) != SQL_SUCCESS) {
-    session.Fail(ErrorText(command.get()));
-    return MetaOutcome::kFailed;
-  }
-  if (!cursor) {
+  if (!executed.cursor) {
     session.Fail("the statement returned no rows to describe");
     return MetaOutcome::kFailed;
   }
   std::vector<Column> described;
-  std::string error;
-  if (!DescribeColumns(cursor.get(), described, error)) {
+  if (!hostkit::DescribeColumns(executed.cursor.get(), described, error)) {
     session.Fail(error);
     return MetaOutcome::kFailed;
   }

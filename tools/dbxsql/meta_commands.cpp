@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <sstream>
+#include <string_view>
 
 namespace bwk::dbxsql {
 namespace {
@@ -39,26 +40,28 @@ MetaOutcome Timing(Session& session, const MetaArgs& args) {
 }
 
 const MetaCommand kCommands[] = {
-    {"\\dt", "[PATTERN [MASK]]",
-     "tables and views whose names match PATTERN (LIKE: % and _);\n"
-     "MASK: a number or a list of table,view,system",
+    {"\\dt[S]", "[PATTERN [MASK]]",
+     "tables and views (S: also the server's own); PATTERN: [SCHEMA.]NAME\n"
+     "with LIKE wildcards (% and _); MASK: a number or a list of\n"
+     "table,view,system",
      ListTables},
-    {"\\d", "[TABLE [COLUMN-PATTERN [MASK]]]",
+    {"\\d[S]", "[TABLE [COLUMN-PATTERN [MASK]]]",
      "columns of the tables matching TABLE (no TABLE: as \\dt);\n"
      "MASK: a number or a list of rowid,version,autoinc,default",
      ListColumns},
-    {"\\di", "[TABLE [MASK]]",
+    {"\\di[S]", "[TABLE [MASK]]",
      "indices of the tables matching TABLE;\nMASK: a number or a list of nonunique,unique,primary",
      ListIndices},
-    {"\\df", "[PATTERN [MASK]]",
-     "procedures (functions) matching PATTERN;\n"
+    {"\\df[S]", "[PATTERN [MASK]]",
+     "functions matching PATTERN;\n"
      "MASK: a number or a list of procedure,function,package,system",
      ListProcedures},
-    {"\\dv", "", "views", ListViews},
+    {"\\dv[S]", "[PATTERN]", "views", ListViews},
     {"\\l", "", "databases", ListDatabases},
     {"\\du", "", "users", ListUsers},
     {"\\dg", "", "roles (groups)", ListRoles},
-    {"\\dT", "[all]", "user-defined types; with all, every type", ListTypes},
+    {"\\dT[S]", "[PATTERN]", "data types of their own (not a table's row type nor an array)",
+     ListTypes},
     {"\\desc", "QUERY",
      "run QUERY and describe its columns as the driver does: logical type and\n"
      "subtype, length, precision, scale, nullable, auto-increment",
@@ -119,11 +122,21 @@ std::string MetaHelpText() {
   return text;
 }
 
+// Whether `name` calls command `c`: its name, or for a name that ends in
+// "[S]" also that name with the S.
+bool Calls(const MetaCommand& c, const std::string& name, bool& system) {
+  const std::string_view full = c.name;
+  const bool takesS = full.ends_with("[S]");
+  const std::string_view base = takesS ? full.substr(0, full.size() - 3) : full;
+  system = takesS && name.size() == base.size() + 1 && name.back() == 'S';
+  return name == base || (system && std::string_view(name).substr(0, base.size()) == base);
+}
+
 MetaOutcome RunMetaCommand(Session& session, const std::string& line) {
   std::string name;
-  const MetaArgs args = SplitArgs(line, name);
+  MetaArgs args = SplitArgs(line, name);
   for (const MetaCommand& c : kCommands) {
-    if (name == c.name) return c.handler(session, args);
+    if (Calls(c, name, args.system)) return c.handler(session, args);
   }
   session.Fail("unknown meta command " + name + " (\\? lists them)");
   return MetaOutcome::kFailed;

@@ -18,6 +18,7 @@ enum class MetaOutcome { kDone, kFailed, kQuit };
 struct MetaArgs {
   std::vector<std::string> words;
   std::string rest;
+  bool system = false;  // the name had an S: include the server's own objects
 };
 
 // Runs one line that begins with a backslash.

@@ -1,25 +1,16 @@
 // Transactions, connection options and \export.
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "dbxpress.h"
+#include "hostkit/text_option.h"
 #include "tools/dbxsql/meta_commands.h"
 
 namespace bwk::dbxsql {
 namespace {
-
-// The connection's text option `option`; false when the driver refuses.
-bool TextOption(ISQLConnection* connection, std::int32_t option, std::string& text) {
-  char buffer[1024] = {};
-  std::int16_t length = 0;
-  // The driver writes at most MaxLength characters and a NUL.
-  if (connection->GetOption(option, buffer, sizeof buffer - 1, &length) != SQL_SUCCESS) {
-    return false;
-  }
-  text = buffer;
-  return true;
-}
 
 using TransactionStep = SQLResult (ISQLConnection::*)(std::uintptr_t);
 
@@ -59,6 +50,20 @@ bool FindCell(Session& session, const std::string& rowText, const std::string& c
   return true;
 }
 
+// Writes `bytes` to the file at `path`, replacing it. False, with the
+// system's reason in `why`, when it could not.
+bool WriteFile(const std::string& path, const std::string& bytes, std::string& why) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  int error = ok ? 0 : errno;
+  if (file && std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) why = std::strerror(error);
+  return ok;
+}
+
 }  // namespace
 
 MetaOutcome BeginTransaction(Session& session, const MetaArgs&) {
@@ -78,22 +83,22 @@ MetaOutcome IsolationLevel(Session& session, const MetaArgs& args) {
   if (args.words.empty()) {
     std::int32_t level = 0;
     std::int16_t length = 0;
-    connection->GetOption(kConnIsolationLevel, &level, sizeof level, &length);
-    session.Say(level == kRepeatableRead ? "repeatable-read" : "read-committed");
+    connection->GetOption(connIsolationLevel, &level, sizeof level, &length);
+    session.Say(level == isoRepeatableRead ? "repeatable-read" : "read-committed");
     return MetaOutcome::kDone;
   }
   const std::string& name = args.words[0];
   std::intptr_t level;
   if (name == "read-committed") {
-    level = kReadCommitted;
+    level = isoReadCommitted;
   } else if (name == "repeatable-read") {
-    level = kRepeatableRead;
+    level = isoRepeatableRead;
   } else {
     // The levels the driver accepts; it refuses dirty reads.
     session.Fail("\\isolation takes read-committed or repeatable-read");
     return MetaOutcome::kFailed;
   }
-  if (connection->SetOption(kConnIsolationLevel, level) != SQL_SUCCESS) {
+  if (connection->SetOption(connIsolationLevel, level) != SQL_SUCCESS) {
     session.Fail(ErrorText(connection));
     return MetaOutcome::kFailed;
   }
@@ -103,7 +108,7 @@ MetaOutcome IsolationLevel(Session& session, const MetaArgs& args) {
 
 MetaOutcome ServerVersion(Session& session, const MetaArgs&) {
   std::string version;
-  if (!TextOption(session.connection(), kConnServerVersion, version)) {
+  if (!hostkit::TextOption(session.connection(), connServerVersion, version)) {
     session.Fail(ErrorText(session.connection()));
     return MetaOutcome::kFailed;
   }
@@ -113,7 +118,7 @@ MetaOutcome ServerVersion(Session& session, const MetaArgs&) {
 
 MetaOutcome ConnectionInfo(Session& session, const MetaArgs&) {
   std::string database;
-  TextOption(session.connection(), kConnDatabaseName, database);
+  hostkit::TextOption(session.connection(), connDatabaseName, database);
   const std::string& server = session.settings().serverName;
   session.Say("Database \"" + database + "\" on " + server.substr(0, server.rfind('/')) +
               " as user \"" + session.settings().user + "\".");
@@ -140,11 +145,9 @@ MetaOutcome ExportValue(Session& session, const MetaArgs& args) {
     session.Fail(cell->isNull ? "the value is null" : "the value could not be read");
     return MetaOutcome::kFailed;
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(cell->content.data(), static_cast<std::streamsize>(cell->content.size()));
-  file.close();
-  if (!file) {
-    session.Fail("cannot write " + path);
+  std::string why;
+  if (!WriteFile(path, cell->content, why)) {
+    session.Fail("cannot write " + path + ": " + why);
     return MetaOutcome::kFailed;
   }
   session.Note("Wrote " + std::to_string(cell->content.size()) + " bytes to " + path + ".");

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include "tools/dbxsql/server_name_form.h"
+
 namespace bwk::dbxsql {
 namespace {
 
@@ -33,13 +35,13 @@ std::string OptionName(char** argv) {
 }  // namespace
 
 std::string UsageText() {
-  return R"(Usage: dbxsql [OPTION]...
+  return std::string(R"(Usage: dbxsql [OPTION]...
 Runs SQL and meta commands through the libdbexpbwk.so driver.
 
 With no --server, starts a throwaway PostgreSQL server on a free loopback
 port, loads a sample database into it, and removes it on exit.
 
-  -s, --server HOST:PORT/DB  connect to this server and database
+  -s, --server NAME          connect to this server and database (forms below)
   -U, --user NAME            user name (default: PGUSER, else the login name)
   -W, --password             ask for the password before connecting
                              (otherwise PGPASSWORD, or a prompt when the
@@ -56,11 +58,17 @@ port, loads a sample database into it, and removes it on exit.
       --pgbin DIR            PostgreSQL server binaries for the throwaway server
   -h, --help                 print this help
 
+Server names (HOST and PORT may be lists joined by commas):
+  )" + ServerNameForms("\n  ") +
+                     R"(
+
 Without -c or -f, reads statements from standard input: a shell with line
 editing and history on a terminal, a script without prompts otherwise.
+Text is sent and shown in the encoding of the locale (LC_ALL, LC_CTYPE,
+LANG) unless PGCLIENTENCODING names another.
 Exit status: 0 success, 1 a statement or meta command failed, 2 no session
 (bad option, driver not loaded, server not started, connection refused).
-)";
+)");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -113,6 +121,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   if (optind < argc) {
     error = std::string("unexpected argument ") + argv[optind];
     return false;
+  }
+  if (!options.server.empty()) {
+    const auto driverServer = DriverServerName(options.server, error);
+    if (!driverServer) return false;
+    options.driverServer = *driverServer;
   }
   return true;
 }

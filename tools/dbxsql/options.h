@@ -14,10 +14,11 @@ struct Input {
 };
 
 struct Options {
-  std::string server;      // host:port/database; empty: a throwaway sample server
-  std::string user;        // empty: PGUSER, else the login name
-  std::string driverPath;  // empty: the library beside the executable
-  std::string pgbin;       // server binaries of the throwaway server
+  std::string server;        // as given; empty: a throwaway sample server
+  std::string driverServer;  // the server name as the driver reads it
+  std::string user;          // empty: PGUSER, else the login name
+  std::string driverPath;    // empty: the library beside the executable
+  std::string pgbin;         // server binaries of the throwaway server
   std::vector<Input> inputs;
   bool promptPassword = false;
   bool csv = false;

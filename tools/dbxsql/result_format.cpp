@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "tools/dbxsql/display_width.h"
 #include "tools/dbxsql/type_names.h"
 
 namespace bwk::dbxsql {
 namespace {
-
-// Characters on the screen: UTF-8 continuation bytes take no column.
-std::size_t DisplayWidth(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
 
 std::string Visible(const Cell& cell) {
   if (cell.isNull) return kNullText;

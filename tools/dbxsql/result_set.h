@@ -1,25 +1,17 @@
-// A result read whole from a cursor: how the driver describes each column,
-// and each value as display text (plus the raw bytes of byte and BLOB
-// values, which \export writes out).
+// A result read from a cursor: how the driver describes each column, and
+// each value as display text (plus the raw bytes of byte and BLOB values,
+// which \export writes out).
 #ifndef BWK_TOOLS_DBXSQL_RESULT_SET_H
 #define BWK_TOOLS_DBXSQL_RESULT_SET_H
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "hostkit/columns.h"
+
 namespace bwk::dbxsql {
 
-struct Column {
-  std::string name;
-  std::uint16_t type = 0;
-  std::uint16_t subtype = 0;
-  std::uint32_t length = 0;
-  std::int16_t precision = 0;
-  std::int16_t scale = 0;
-  bool nullable = false;
-  bool autoIncrement = false;
-};
+using Column = hostkit::Column;
 
 struct Cell {
   bool isNull = false;
@@ -38,6 +30,14 @@ inline Cell TextCell(std::string text) {
   Cell cell;
   cell.text = std::move(text);
   return cell;
+}
+
+// A column of a table dbxsql makes itself, such as a catalogue listing.
+inline Column NamedColumn(std::string name, std::uint16_t type = fldZSTRING) {
+  Column column;
+  column.name = std::move(name);
+  column.type = type;
+  return column;
 }
 
 }  // namespace bwk::dbxsql

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "hostkit/statement.h"
 #include "tools/dbxsql/cursor_reader.h"
 #include "tools/dbxsql/result_format.h"
 
@@ -40,17 +41,27 @@ bool ChangesRows(const std::string& sql) {
   return word == "insert" || word == "update" || word == "delete" || word == "merge";
 }
 
-// Prepares `sql`, sets `values` as its text parameters 1, 2, ... and
-// executes it, as a host's query component does.
-SQLResult ExecuteWithValues(ISQLCommand* command, const std::string& sql,
-                            const std::vector<std::string>& values, ISQLCursor** cursor) {
+// Prepares `sql` on a fresh command, sets `values` as its text parameters
+// 1, 2, ... and executes it, as a host's query component does. On failure
+// returns false with the driver's text in `error`.
+bool ExecuteWithValues(ISQLConnection* connection, const std::string& sql,
+                       const std::vector<std::string>& values, hostkit::Executed& executed,
+                       std::string& error) {
+  executed.cursor.reset();
+  if (connection->getSQLCommand(executed.command.Out()) != SQL_SUCCESS || !executed.command) {
+    error = ErrorText(connection);
+    return false;
+  }
+  ISQLCommand* command = executed.command.get();
   SQLResult rc = command->prepare(sql.c_str(), static_cast<std::uint16_t>(values.size()));
   for (std::size_t i = 0; rc == SQL_SUCCESS && i < values.size(); ++i) {
     rc = command->setParameter(static_cast<std::uint16_t>(i + 1), 0, paramIN, fldZSTRING, 0, 0, 0,
                                static_cast<std::uint32_t>(values[i].size() + 1),
                                const_cast<char*>(values[i].c_str()), 0);
   }
-  return rc == SQL_SUCCESS ? command->execute(cursor) : rc;
+  if (rc == SQL_SUCCESS) rc = command->execute(executed.cursor.Out());
+  if (rc != SQL_SUCCESS) error = ErrorText(command);
+  return rc == SQL_SUCCESS;
 }
 
 std::string AffectedText(std::uint32_t rows) {
@@ -65,23 +76,19 @@ Session::Session(Held<ISQLConnection> connection, SessionSettings settings, std:
 
 bool Session::RunStatement(const std::string& sql) {
   const auto start = std::chrono::steady_clock::now();
-  Held<ISQLCommand> command;
-  if (connection_->getSQLCommand(command.Out()) != SQL_SUCCESS) {
-    Fail(ErrorText(connection_.get()));
-    return false;
-  }
-  Held<ISQLCursor> cursor;
+  hostkit::Executed executed;
+  std::string error;
   const std::vector<std::string> values = std::exchange(boundValues, {});
-  const SQLResult rc = values.empty() ? command->executeImmediate(sql.c_str(), cursor.Out())
-                                      : ExecuteWithValues(command.get(), sql, values, cursor.Out());
-  if (rc != SQL_SUCCESS) {
-    Fail(ErrorText(command.get()));
+  const bool executedOk = values.empty()
+                              ? hostkit::ExecuteImmediate(connection_.get(), sql, executed, error)
+                              : ExecuteWithValues(connection_.get(), sql, values, executed, error);
+  if (!executedOk) {
+    Fail(error);
     return false;
   }
-  if (cursor) {
+  if (executed.cursor) {
     ResultSet result;
-    std::string error;
-    if (!ReadResult(cursor.get(), result, error)) {
+    if (!ReadResult(executed.cursor.get(), result, error)) {
       Fail(error);
       return false;
     }
@@ -91,7 +98,7 @@ bool Session::RunStatement(const std::string& sql) {
     return true;
   }
   std::uint32_t rows = 0;
-  command->getRowsAffected(&rows);
+  executed.command->getRowsAffected(&rows);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   Note(ChangesRows(sql) || rows > 0 ? AffectedText(rows) : "OK");
   ShowTiming(std::chrono::duration<double, std::milli>(elapsed).count());

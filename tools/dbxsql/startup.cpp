@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "hostkit/statement.h"
 #include "tools/dbxsql/password_prompt.h"
 #include "tools/dbxsql/sample_database.h"
 #include "tools/dbxsql/statement_splitter.h"
@@ -23,8 +24,19 @@ std::string DefaultUser() {
   return "";
 }
 
+// Text in the terminal's encoding: the client library reads the
+// environment when it connects, and "auto" has it ask the server for the
+// encoding of the locale's character type (nl_langinfo(CODESET), by the
+// client library's own table of names), unless the user named one. Set only
+// now, as the throwaway server, started before, would take it as its own
+// setting and refuse "auto".
+void UseLocaleEncoding() {
+  setenv("PGCLIENTENCODING", "auto", 0);
+}
+
 bool Connect(ISQLDriver* driver, const std::string& server, const std::string& user,
              const std::string& password, Held<ISQLConnection>& connection, std::string& error) {
+  UseLocaleEncoding();
   if (driver->getSQLConnection(connection.Out()) != SQL_SUCCESS || !connection) {
     error = "the driver gave no connection";
     return false;
@@ -36,26 +48,13 @@ bool Connect(ISQLDriver* driver, const std::string& server, const std::string& u
   return true;
 }
 
-bool Execute(ISQLConnection* connection, const std::string& sql, std::string& error) {
-  Held<ISQLCommand> command;
-  Held<ISQLCursor> cursor;
-  if (connection->getSQLCommand(command.Out()) != SQL_SUCCESS) {
-    error = ErrorText(connection);
-    return false;
-  }
-  if (command->executeImmediate(sql.c_str(), cursor.Out()) != SQL_SUCCESS) {
-    error = ErrorText(command.get());
-    return false;
-  }
-  return true;
-}
-
 bool LoadSample(ISQLConnection* connection, std::string& error) {
   StatementSplitter splitter;
   std::istringstream lines(kSampleDatabaseSql);
   for (std::string line; std::getline(lines, line);) splitter.AddLine(line);
   for (const std::string& statement : splitter.TakeComplete()) {
-    if (!Execute(connection, statement, error)) {
+    hostkit::Executed executed;
+    if (!hostkit::ExecuteImmediate(connection, statement, executed, error)) {
       error = "loading the sample database: " + error;
       return false;
     }
@@ -80,13 +79,13 @@ bool ConnectToServer(ISQLDriver* driver, const Options& options, SessionSettings
   } else if (fromEnvironment) {
     password = fromEnvironment;
   }
-  if (Connect(driver, settings.serverName, settings.user, password, connection, error)) {
+  if (Connect(driver, options.driverServer, settings.user, password, connection, error)) {
     return true;
   }
   const bool mayAsk = !options.promptPassword && !fromEnvironment && isatty(STDIN_FILENO) &&
                       error.find("password") != std::string::npos;
   if (!mayAsk || !ReadPassword(prompt, password)) return false;
-  return Connect(driver, settings.serverName, settings.user, password, connection, error);
+  return Connect(driver, options.driverServer, settings.user, password, connection, error);
 }
 
 bool ConnectToSample(ISQLDriver* driver, const Options& options, LocalCluster& cluster,
@@ -96,11 +95,14 @@ bool ConnectToSample(ISQLDriver* driver, const Options& options, LocalCluster& c
   settings.user = cluster.Superuser();
   const std::string password = cluster.SuperuserPassword();
   Held<ISQLConnection> admin;
+  hostkit::Executed created;
   if (!Connect(driver, cluster.ServerName(cluster.Database()), settings.user, password, admin,
                error) ||
-      !Execute(admin.get(), std::string("CREATE DATABASE ") + kSampleDatabase, error)) {
+      !hostkit::ExecuteImmediate(admin.get(), std::string("CREATE DATABASE ") + kSampleDatabase,
+                                 created, error)) {
     return false;
   }
+  created = {};
   admin.reset();
   settings.serverName = cluster.ServerName(kSampleDatabase);
   return Connect(driver, settings.serverName, settings.user, password, connection, error) &&

@@ -1,7 +1,5 @@
 -- args: --csv --continue-on-error
--- filter: sed -E 's/^[0-9]+,//'
--- The metadata interface: every listing with patterns and masks. The first
--- column (oids) is cut, as it differs from run to run.
+-- The metadata interface: every listing with patterns and masks, as CSV.
 CREATE TABLE parts (id serial PRIMARY KEY, name varchar(30) NOT NULL UNIQUE, weight numeric(6,2) DEFAULT 0);
 CREATE INDEX parts_weight_idx ON parts (weight);
 CREATE VIEW heavy_parts AS SELECT * FROM parts WHERE weight > 10;

@@ -1,10 +1,15 @@
-#include "tools/dbxsql/value_text.h"
+#include "hostkit/value_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
-namespace bwk::dbxsql {
+namespace bwk::hostkit {
 namespace {
+
+constexpr int kMaxBcdDigits = 64;
+constexpr std::uint8_t kBcdSignBit = 0x80;
+constexpr std::uint8_t kBcdPlacesMask = 0x3F;
 
 // Day number of 1970-01-01 when 0001-01-01 is day 1.
 constexpr std::int64_t kUnixEpochDay = 719163;
@@ -46,22 +51,25 @@ std::string Milliseconds(std::uint32_t ms) {
 
 }  // namespace
 
-std::string BcdText(const TBcd& bcd) {
-  const int places = bcd.SignSpecialPlaces & 0x3F;
-  const int precision = bcd.Precision <= 64 ? bcd.Precision : 64;
-  std::string digits;
-  for (int i = 0; i < precision; ++i) {
-    const int nibble = (bcd.Fraction[i / 2] >> (i % 2 ? 0 : 4)) & 0x0F;
-    digits += static_cast<char>('0' + nibble);
+std::optional<std::string> BcdText(const TBcd& bcd) {
+  if (bcd.Precision > kMaxBcdDigits) return std::nullopt;
+  const int places = bcd.SignSpecialPlaces & kBcdPlacesMask;
+  // The stored digits, with zeros in front when the places reach past them.
+  std::string digits(places >= bcd.Precision ? places + 1 - bcd.Precision : 0, '0');
+  bool nonzero = false;
+  for (int i = 0; i < bcd.Precision; ++i) {
+    const std::uint8_t pair = bcd.Fraction[i / 2];
+    const int digit = i % 2 == 0 ? pair >> 4 : pair & 0x0F;
+    if (digit > 9) return std::nullopt;
+    nonzero = nonzero || digit != 0;
+    digits += static_cast<char>('0' + digit);
   }
-  if (places > 0) {
-    if (static_cast<int>(digits.size()) <= places) {
-      digits.insert(0, places + 1 - digits.size(), '0');
-    }
-    digits.insert(digits.size() - places, ".");
-  }
-  if (digits.empty()) digits = "0";
-  return (bcd.SignSpecialPlaces & 0x80 ? "-" : "") + digits;
+  const std::size_t integerDigits = digits.size() - places;
+  const std::size_t firstKept = std::min(digits.find_first_not_of('0'), integerDigits - 1);
+  std::string text = (bcd.SignSpecialPlaces & kBcdSignBit) && nonzero ? "-" : "";
+  text.append(digits, firstKept, integerDigits - firstKept);
+  if (places > 0) text += "." + digits.substr(integerDigits);
+  return text;
 }
 
 std::string DayNumberText(std::int32_t day) {
@@ -72,7 +80,7 @@ std::string DayNumberText(std::int32_t day) {
 }
 
 std::string TimeOfDayText(std::int32_t milliseconds) {
-  const std::uint32_t ms = static_cast<std::uint32_t>(milliseconds);
+  const auto ms = static_cast<std::uint32_t>(milliseconds);
   const std::uint32_t seconds = ms / 1000;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
@@ -87,6 +95,8 @@ std::string TimeStampText(const TSQLTimeStamp& ts) {
 }
 
 std::string DoubleText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
   char buf[64];
   const auto result = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, result.ptr);
@@ -103,4 +113,34 @@ std::string HexText(std::string_view bytes) {
   return text;
 }
 
-}  // namespace bwk::dbxsql
+std::string ValueText(const Value& value) {
+  switch (value.type) {
+    case fldBOOL:
+      return value.integer ? "true" : "false";
+    case fldINT16:
+    case fldUINT16:
+    case fldINT32:
+    case fldUINT32:
+      return std::to_string(value.integer);
+    case fldINT64:
+    case fldBCD:
+      return BcdText(value.bcd).value_or("<not a valid TBcd>");
+    case fldFLOAT:
+      return DoubleText(value.real);
+    case fldDATETIME:
+      return TimeStampText(value.timeStamp);
+    case fldDATE:
+      return DayNumberText(value.dayOrTime);
+    case fldTIME:
+      return TimeOfDayText(value.dayOrTime);
+    case fldBYTES:
+    case fldVARBYTES:
+      return HexText(value.bytes);
+    case fldBLOB:
+      return "<blob " + std::to_string(value.bytes.size()) + " bytes>";
+    default:
+      return std::string(value.bytes);
+  }
+}
+
+}  // namespace bwk::hostkit

@@ -1,16 +1,10 @@
-// Host-side helpers over the interfaces of dbxpress.h: an owner of one
-// interface reference, and the error text an interface object keeps.
-#ifndef DBX_HELD_H
-#define DBX_HELD_H
+// An owner of one reference to an interface object of include/dbxpress.h.
+#ifndef BWK_HOSTKIT_HELD_H
+#define BWK_HOSTKIT_HELD_H
 
-#include <cstdint>
-#include <string>
 #include <utility>
-#include <vector>
 
-#include "dbxpress.h"
-
-namespace dbx {
+namespace bwk::hostkit {
 
 // Owns one reference to an interface object and releases it when dropped.
 template <class T>
@@ -45,17 +39,6 @@ class Held {
   T* p_ = nullptr;
 };
 
-// The text an interface object keeps about its last failure; empty when it
-// cannot be read.
-template <class T>
-std::string ErrorText(T* object) {
-  std::uint16_t length = 0;
-  if (object->getErrorMessageLen(&length) != SQL_SUCCESS) return "";
-  std::vector<char> text(length + 1u, '\0');
-  if (object->getErrorMessage(text.data()) != SQL_SUCCESS) return "";
-  return text.data();
-}
+}  // namespace bwk::hostkit
 
-}  // namespace dbx
-
-#endif  // DBX_HELD_H
+#endif  // BWK_HOSTKIT_HELD_H

@@ -1,0 +1,131 @@
+// dbxsql's pure text functions: the server names it accepts and what it hands
+// the driver for them, the catalogue commands' patterns and kinds, and the
+// screen width of a value.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <optional>
+#include <string>
+
+#include "dbxpress.h"
+#include "tools/dbxsql/catalogue_view.h"
+#include "tools/dbxsql/display_width.h"
+#include "tools/dbxsql/server_name_form.h"
+
+namespace bwk::dbxsql {
+namespace {
+
+TEST(DriverServerName, FormsAndRefusals) {
+  struct Case {
+    const char* given;
+    std::optional<std::string> driver;  // none: refused
+  };
+  const Case cases[] = {
+      {"db.example.org:5433/shop", "db.example.org:5433/shop"},
+      {"localhost/shop", "localhost/shop"},
+      {"shop", "shop"},
+      {"h1,h2:5432,5433/shop", "h1,h2:5432,5433/shop"},
+      {"[::1]:5432/shop", "::1:5432/shop"},
+      {"[::1]/shop", "::1:/shop"},
+      {"[fe80::1%eth0]:5432/db", "fe80::1%eth0:5432/db"},
+      {"127.0.0.1:5432", std::nullopt},
+      {"localhost:5432", std::nullopt},
+      {"h1,h2:5432,5433", std::nullopt},
+      {"[::1]:5432", std::nullopt},
+      {"[::1", std::nullopt},
+      {"[::1/db", std::nullopt},
+      {"[::1]x/db", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(DriverServerName(c.given, error), c.driver) << c.given;
+    if (!c.driver) {
+      EXPECT_NE(error.find("HOST:PORT/DATABASE"), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(ParsePattern, SchemaAndNameLowercased) {
+  EXPECT_FALSE(ParsePattern(nullptr).name);
+  EXPECT_FALSE(ParsePattern(nullptr).schema);
+  const ObjectPattern plain = ParsePattern("Parts%");
+  EXPECT_FALSE(plain.schema);
+  EXPECT_EQ(plain.name, "parts%");
+  const ObjectPattern qualified = ParsePattern("S2.T2");
+  EXPECT_EQ(qualified.schema, "s2");
+  EXPECT_EQ(qualified.name, "t2");
+  const ObjectPattern escaped = ParsePattern("a\\.b.c");
+  EXPECT_EQ(escaped.schema, "a\\.b");
+  EXPECT_EQ(escaped.name, "c");
+  EXPECT_EQ(ParsePattern("s.").name, "");
+}
+
+TEST(LikeMatch, PercentUnderscoreAndEscape) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"%", "", true},
+      {"%", "anything", true},
+      {"s_", "s2", true},
+      {"s_", "s", false},
+      {"s_", "s22", false},
+      {"%2", "s2", true},
+      {"a%b%c", "axxbyyc", true},
+      {"a%b%c", "axxbyy", false},
+      {"a\\_b", "a_b", true},
+      {"a\\_b", "axb", false},
+      {"S2", "s2", false},
+      {"", "", true},
+      {"", "x", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LikeMatch(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
+  }
+}
+
+TEST(CatalogueView, SystemSchemasAndKinds) {
+  for (const char* schema : {"pg_catalog", "information_schema", "pg_toast", "pg_toast_temp_3"}) {
+    EXPECT_TRUE(IsSystemSchema(schema)) << schema;
+  }
+  for (const char* schema : {"public", "s2", "pg_temp_3", "catalog"}) {
+    EXPECT_FALSE(IsSystemSchema(schema)) << schema;
+  }
+  EXPECT_EQ(TableKind(tblTable), "table");
+  EXPECT_EQ(TableKind(tblView | tblSystem), "system view");
+  EXPECT_EQ(ProcedureKind(procFunction | procSystem), "system function");
+  EXPECT_EQ(IndexKind(idxPrimary | idxUnique), "primary key");
+  EXPECT_EQ(IndexKind(idxUnique), "unique");
+  EXPECT_EQ(IndexKind(idxNonUnique), "index");
+  EXPECT_EQ(ColumnFlags(colAutoIncrement | colDefault), "autoinc,default");
+  EXPECT_EQ(ColumnFlags(maskAny), "");
+}
+
+// Widths under the locale the tool takes from its environment.
+class DisplayWidthTest : public ::testing::Test {
+ protected:
+  void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+};
+
+TEST_F(DisplayWidthTest, WideAndCombiningCharactersInUtf8) {
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+  EXPECT_EQ(DisplayWidth("abc"), 3u);
+  EXPECT_EQ(DisplayWidth("h\u00e9llo"), 5u);
+  EXPECT_EQ(DisplayWidth("\u6f22\u5b57"), 4u);  // two CJK ideographs
+  EXPECT_EQ(DisplayWidth("\U0001F600"), 2u);    // an emoji
+  EXPECT_EQ(DisplayWidth("e\u0301"), 1u);       // e and a combining accent
+  EXPECT_EQ(DisplayWidth(std::string("a\xff"
+                                     "b")),
+            3u);  // a byte that is no character
+}
+
+TEST_F(DisplayWidthTest, Utf8InTheCLocaleCountsCharacters) {
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(DisplayWidth("abc"), 3u);
+  EXPECT_EQ(DisplayWidth("h\u00e9llo"), 5u);
+}
+
+}  // namespace
+}  // namespace bwk::dbxsql

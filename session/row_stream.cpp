@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "session/schema_cache.h"
 #include "session/server_session.h"
+#include "session/statement_parameters.h"
 
 namespace bwk {
 namespace {
@@ -45,7 +46,8 @@ RowStream::~RowStream() {
   Abandon();
 }
 
-bool RowStream::Start(const std::string& sql, int chunkRows, std::string& error) {
+bool RowStream::Start(const std::string& sql, const std::vector<const ParameterValue*>& values,
+                      int chunkRows, std::string& error) {
   conn_ = session_.Handle();
   if (!conn_) {
     error = MessageText(kMsgNoConnHandle);
@@ -55,7 +57,7 @@ bool RowStream::Start(const std::string& sql, int chunkRows, std::string& error)
   // Cancelling inside the host's transaction would abort it; a statement
   // that may change data must run to its end.
   cancelOnRelease_ = Libpq.PQtransactionStatus(conn_) == PQTRANS_IDLE && OnlyReads(sql);
-  if (!Libpq.PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+  if (!SendWithParameters(conn_, sql, values)) {
     error = TrimRight(Libpq.PQerrorMessage(conn_));
     return false;
   }

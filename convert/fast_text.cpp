@@ -70,9 +70,28 @@ inline std::uint32_t PackEight(std::uint64_t x) {
   return static_cast<std::uint32_t>(w | (w >> 16));
 }
 
-// The low nibble of byte `i` of `x`: a digit's value once `x` fits a layout.
-inline unsigned Nibble(std::uint64_t x, int i) {
-  return static_cast<unsigned>(x >> (8 * i)) & 0x0F;
+// True when the four characters of `x` are digits, checked as Fits does.
+inline bool FourDigits(std::uint32_t x) {
+  return (((x & 0xF0F0F0F0) ^ 0x30303030) | (((x + 0x06060606) & 0xF0F0F0F0) ^ 0x30303030)) == 0;
+}
+
+// Four digits packed as PackEight packs eight.
+inline std::uint16_t PackFour(std::uint32_t x) {
+  const std::uint32_t v = x & 0x0F0F0F0F;
+  const std::uint32_t w = ((v << 4) | (v >> 8)) & 0x00FF00FF;
+  return static_cast<std::uint16_t>(w | (w >> 8));
+}
+
+// Byte i of the result: 10 times the digit of byte i of `x` plus the digit
+// of byte i + 1, once `x` fits a layout with digits there. No byte
+// overflows, as every low nibble is at most 15.
+inline std::uint64_t DigitPairs(std::uint64_t x) {
+  const std::uint64_t v = x & (kEveryByte * 0x0F);
+  return v * 10 + (v >> 8);
+}
+
+inline unsigned Byte(std::uint64_t x, int i) {
+  return static_cast<unsigned char>(x >> (8 * i));
 }
 
 bool IsLeap(unsigned year) {
@@ -117,8 +136,8 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
       integerDigits + fractionDigits > kMaxDigits) {
     return false;
   }
-  // Two digits a step, packed as they come; `bad` gathers every digit
-  // plus 6, which stays below 16 only for digits.
+  // Eight, then four, then two digits a step, packed as they come; `bad`
+  // goes above 15 at the first character that is not a digit.
   TBcd out{};
   std::uint8_t* pairs = out.Fraction;
   unsigned bad = 0;
@@ -129,7 +148,6 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
     *pairs++ = static_cast<std::uint8_t>(pair);
     any |= pair;
   };
-  // Eight digits a step while eight are left, then two.
   auto packEight = [&](const char* from) {
     const std::uint64_t x = LoadEight(from);
     if (!Fits(x, kEightDigits)) bad = 16;
@@ -138,8 +156,21 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
     pairs += sizeof packed;
     any |= packed;
   };
+  auto packFour = [&](const char* from) {
+    std::uint32_t x;
+    std::memcpy(&x, from, sizeof x);
+    if (!FourDigits(x)) bad = 16;
+    const std::uint16_t packed = PackFour(x);
+    std::memcpy(pairs, &packed, sizeof packed);
+    pairs += sizeof packed;
+    any |= packed;
+  };
   const char* q = p;
   for (; integerEnd - q >= 8; q += 8) packEight(q);
+  if (integerEnd - q >= 4) {
+    packFour(q);
+    q += 4;
+  }
   for (; integerEnd - q >= 2; q += 2) pack(DigitOf(q[0]), DigitOf(q[1]));
   const char* r = fraction;
   if (q < integerEnd) {
@@ -149,6 +180,10 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
     pack(DigitOf(*q), low);
   }
   for (; end - r >= 8; r += 8) packEight(r);
+  if (end - r >= 4) {
+    packFour(r);
+    r += 4;
+  }
   for (; end - r >= 2; r += 2) pack(DigitOf(r[0]), DigitOf(r[1]));
   if (r < end) pack(DigitOf(*r), 0);
   if (bad > 15) return false;
@@ -172,13 +207,14 @@ bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value) {
   const std::uint64_t dayTime = LoadEight(p + 8);   // DD HH:MM
   const std::uint64_t seconds = LoadEight(p + 11);  // HH:MM:SS
   if (!Fits(date, kDate) || !Fits(dayTime, kDayTime) || !Fits(seconds, kSeconds)) return false;
-  const unsigned year =
-      (Nibble(date, 0) * 10 + Nibble(date, 1)) * 100 + Nibble(date, 2) * 10 + Nibble(date, 3);
-  const unsigned month = Nibble(date, 5) * 10 + Nibble(date, 6);
-  const unsigned day = Nibble(dayTime, 0) * 10 + Nibble(dayTime, 1);
-  const unsigned hour = Nibble(dayTime, 3) * 10 + Nibble(dayTime, 4);
-  const unsigned minute = Nibble(dayTime, 6) * 10 + Nibble(dayTime, 7);
-  const unsigned second = Nibble(seconds, 6) * 10 + Nibble(seconds, 7);
+  const std::uint64_t datePairs = DigitPairs(date);
+  const std::uint64_t dayTimePairs = DigitPairs(dayTime);
+  const unsigned year = Byte(datePairs, 0) * 100 + Byte(datePairs, 2);
+  const unsigned month = Byte(datePairs, 5);
+  const unsigned day = Byte(dayTimePairs, 0);
+  const unsigned hour = Byte(dayTimePairs, 3);
+  const unsigned minute = Byte(dayTimePairs, 6);
+  const unsigned second = Byte(DigitPairs(seconds), 6);
   if (year == 0 || month - 1 > 11 || hour > 23 || minute > 59 || second > 59) return false;
   if (day == 0 || day > kDays[month - 1]) {
     if (!(month == 2 && day == 29 && IsLeap(year))) return false;
@@ -194,7 +230,7 @@ bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value) {
     const std::uint64_t fraction =
         (tail >> (8 * (8 - digits))) | ((kEveryByte * '0') << (8 * digits));
     if (!Fits(fraction, kEightDigits)) return false;
-    milliseconds = Nibble(fraction, 0) * 100 + Nibble(fraction, 1) * 10 + Nibble(fraction, 2);
+    milliseconds = Byte(DigitPairs(fraction), 0) * 10 + (Byte(fraction, 2) & 0x0F);
   }
   value.Year = static_cast<std::int16_t>(year);
   value.Month = static_cast<std::uint16_t>(month);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/errors.h"
 #include "convert/bcd_text.h"
@@ -95,6 +96,35 @@ TEST(FastText, EightCharacterStepsCheckEveryCharacter) {
       text[i] = c;
       EXPECT_FALSE(TryTextToTimeStamp(text, t)) << "character " << i << " as " << int(c);
     }
+  }
+}
+
+// Integers read two digits a step: every pair of digits, in the first and
+// in the last place, at every length, and the edges of 32 bits.
+TEST(FastText, IntegersTwoDigitsAStep) {
+  std::vector<std::string> texts;
+  for (int pair = 0; pair < 100; ++pair) {
+    const std::string digits = {static_cast<char>('0' + pair / 10),
+                                static_cast<char>('0' + pair % 10)};
+    texts.push_back(digits);
+    texts.push_back("1" + digits);
+    texts.push_back(digits + "3");
+    texts.push_back("-" + digits + "45");
+  }
+  const std::string ten = "1234567890";
+  for (std::size_t n = 1; n <= ten.size(); ++n) texts.push_back(ten.substr(0, n));
+  for (const char* edge : {"2147483647", "-2147483648", "0000000000", "-0000000001"}) {
+    texts.push_back(edge);
+  }
+  for (const std::string& text : texts) {
+    std::int32_t v = 0;
+    ASSERT_TRUE(TryTextToInt32(text, v)) << text;
+    EXPECT_EQ(v, TextToInteger(text)) << text;
+  }
+  for (const char* text :
+       {"2147483648", "-2147483649", "9999999999", "1/", "/1", "1:", ":1", "12:4"}) {
+    std::int32_t v = 0;
+    EXPECT_FALSE(TryTextToInt32(text, v)) << text;
   }
 }
 

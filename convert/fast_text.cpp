@@ -1,32 +1,101 @@
 #include "convert/fast_text.h"
 
+#include <bit>
 #include <cstring>
 
 namespace bwk {
 namespace {
 
+static_assert(std::endian::native == std::endian::little,
+              "the eight-byte readers take the first character from the lowest byte");
+
 constexpr int kMaxDigits = 64;
 constexpr std::uint8_t kBcdSignBit = 0x80;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
 
 // The digit a character stands for; 10 to 255 for any other character.
 inline unsigned DigitOf(char c) {
   return static_cast<unsigned char>(c - '0');
 }
 
-// Two digits at p, or a value above 99 when either is not a digit.
-inline unsigned TwoDigits(const char* p) {
-  unsigned hi = DigitOf(p[0]);
-  unsigned lo = DigitOf(p[1]);
-  return hi > 9 || lo > 9 ? 100 : hi * 10 + lo;
+// Eight characters as one word, the first in the lowest byte.
+inline std::uint64_t LoadEight(const char* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  return x;
+}
+
+// What eight characters must look like: each byte of the pattern is a
+// digit ('D'), any character ('?') or itself.
+struct EightLayout {
+  std::uint64_t mask = 0;    // the bits compared: a digit's high nibble, all of a fixed byte
+  std::uint64_t expect = 0;  // their values: 0x3_ for a digit, the fixed character
+  std::uint64_t six = 0;     // 6 in every digit byte
+  std::uint64_t high = 0;    // the high nibble of every digit byte
+};
+
+constexpr EightLayout Layout(const char (&pattern)[9]) {
+  EightLayout l;
+  for (int i = 0; i < 8; ++i) {
+    const int shift = 8 * i;
+    const auto c = static_cast<std::uint64_t>(static_cast<unsigned char>(pattern[i]));
+    if (pattern[i] == 'D') {
+      l.mask |= std::uint64_t{0xF0} << shift;
+      l.expect |= std::uint64_t{0x30} << shift;
+      l.six |= std::uint64_t{0x06} << shift;
+      l.high |= std::uint64_t{0xF0} << shift;
+    } else if (pattern[i] != '?') {
+      l.mask |= std::uint64_t{0xFF} << shift;
+      l.expect |= c << shift;
+    }
+  }
+  return l;
+}
+
+// True when `x` fits `l`. A byte is a digit when its high nibble is 3 and
+// adding 6 leaves it 3 (the low nibble is at most 9); no sum carries into
+// the next byte once the high nibble is 3.
+inline bool Fits(std::uint64_t x, const EightLayout& l) {
+  return (((x & l.mask) ^ l.expect) | (((x + l.six) & l.high) ^ (l.expect & l.high))) == 0;
+}
+
+constexpr EightLayout kEightDigits = Layout("DDDDDDDD");
+
+// Eight digits packed two a byte, the first digit in the high nibble of the
+// lowest byte: the BCD record's order.
+inline std::uint32_t PackEight(std::uint64_t x) {
+  std::uint64_t v = x & (kEveryByte * 0x0F);
+  std::uint64_t w = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FF;
+  w = (w | (w >> 8)) & 0x0000FFFF0000FFFF;
+  return static_cast<std::uint32_t>(w | (w >> 16));
+}
+
+// True when the four characters of `x` are digits, checked as Fits does.
+inline bool FourDigits(std::uint32_t x) {
+  return (((x & 0xF0F0F0F0) ^ 0x30303030) | (((x + 0x06060606) & 0xF0F0F0F0) ^ 0x30303030)) == 0;
+}
+
+// Four digits packed as PackEight packs eight.
+inline std::uint16_t PackFour(std::uint32_t x) {
+  const std::uint32_t v = x & 0x0F0F0F0F;
+  const std::uint32_t w = ((v << 4) | (v >> 8)) & 0x00FF00FF;
+  return static_cast<std::uint16_t>(w | (w >> 8));
+}
+
+// Byte i of the result: 10 times the digit of byte i of `x` plus the digit
+// of byte i + 1, once `x` fits a layout with digits there. No byte
+// overflows, as every low nibble is at most 15.
+inline std::uint64_t DigitPairs(std::uint64_t x) {
+  const std::uint64_t v = x & (kEveryByte * 0x0F);
+  return v * 10 + (v >> 8);
+}
+
+inline unsigned Byte(std::uint64_t x, int i) {
+  return static_cast<unsigned char>(x >> (8 * i));
 }
 
 bool IsLeap(unsigned year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-unsigned DaysIn(unsigned year, unsigned month) {
-  static constexpr unsigned char kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
 }
 
 }  // namespace
@@ -67,8 +136,8 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
       integerDigits + fractionDigits > kMaxDigits) {
     return false;
   }
-  // Two digits a step, packed as they come; `bad` gathers every digit
-  // plus 6, which stays below 16 only for digits.
+  // Eight, then four, then two digits a step, packed as they come; `bad`
+  // goes above 15 at the first character that is not a digit.
   TBcd out{};
   std::uint8_t* pairs = out.Fraction;
   unsigned bad = 0;
@@ -79,7 +148,29 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
     *pairs++ = static_cast<std::uint8_t>(pair);
     any |= pair;
   };
+  auto packEight = [&](const char* from) {
+    const std::uint64_t x = LoadEight(from);
+    if (!Fits(x, kEightDigits)) bad = 16;
+    const std::uint32_t packed = PackEight(x);
+    std::memcpy(pairs, &packed, sizeof packed);
+    pairs += sizeof packed;
+    any |= packed;
+  };
+  auto packFour = [&](const char* from) {
+    std::uint32_t x;
+    std::memcpy(&x, from, sizeof x);
+    if (!FourDigits(x)) bad = 16;
+    const std::uint16_t packed = PackFour(x);
+    std::memcpy(pairs, &packed, sizeof packed);
+    pairs += sizeof packed;
+    any |= packed;
+  };
   const char* q = p;
+  for (; integerEnd - q >= 8; q += 8) packEight(q);
+  if (integerEnd - q >= 4) {
+    packFour(q);
+    q += 4;
+  }
   for (; integerEnd - q >= 2; q += 2) pack(DigitOf(q[0]), DigitOf(q[1]));
   const char* r = fraction;
   if (q < integerEnd) {
@@ -87,6 +178,11 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
     unsigned low = 0;
     if (r < end) low = DigitOf(*r++);
     pack(DigitOf(*q), low);
+  }
+  for (; end - r >= 8; r += 8) packEight(r);
+  if (end - r >= 4) {
+    packFour(r);
+    r += 4;
   }
   for (; end - r >= 2; r += 2) pack(DigitOf(r[0]), DigitOf(r[1]));
   if (r < end) pack(DigitOf(*r), 0);
@@ -99,36 +195,42 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
 }
 
 bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value) {
-  constexpr std::size_t kPlain = 19;  // YYYY-MM-DD HH:MM:SS
+  constexpr std::size_t kPlain = 19;            // YYYY-MM-DD HH:MM:SS
+  constexpr std::size_t kLongest = kPlain + 7;  // and ".ffffff"
+  static constexpr EightLayout kDate = Layout("DDDD-DD-");
+  static constexpr EightLayout kDayTime = Layout("DD DD:DD");
+  static constexpr EightLayout kSeconds = Layout("?????:DD");
+  static constexpr unsigned char kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const char* p = text.data();
-  if (text.size() < kPlain || p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' ||
-      p[16] != ':') {
-    return false;
+  if (text.size() < kPlain || text.size() > kLongest) return false;
+  const std::uint64_t date = LoadEight(p);          // YYYY-MM-
+  const std::uint64_t dayTime = LoadEight(p + 8);   // DD HH:MM
+  const std::uint64_t seconds = LoadEight(p + 11);  // HH:MM:SS
+  if (!Fits(date, kDate) || !Fits(dayTime, kDayTime) || !Fits(seconds, kSeconds)) return false;
+  const std::uint64_t datePairs = DigitPairs(date);
+  const std::uint64_t dayTimePairs = DigitPairs(dayTime);
+  const unsigned year = Byte(datePairs, 0) * 100 + Byte(datePairs, 2);
+  const unsigned month = Byte(datePairs, 5);
+  const unsigned day = Byte(dayTimePairs, 0);
+  const unsigned hour = Byte(dayTimePairs, 3);
+  const unsigned minute = Byte(dayTimePairs, 6);
+  const unsigned second = Byte(DigitPairs(seconds), 6);
+  if (year == 0 || month - 1 > 11 || hour > 23 || minute > 59 || second > 59) return false;
+  if (day == 0 || day > kDays[month - 1]) {
+    if (!(month == 2 && day == 29 && IsLeap(year))) return false;
   }
-  unsigned century = TwoDigits(p);
-  unsigned yearOf = TwoDigits(p + 2);
-  unsigned month = TwoDigits(p + 5);
-  unsigned day = TwoDigits(p + 8);
-  unsigned hour = TwoDigits(p + 11);
-  unsigned minute = TwoDigits(p + 14);
-  unsigned second = TwoDigits(p + 17);
-  if (century > 99 || yearOf > 99 || month - 1 > 11 || hour > 23 || minute > 59 || second > 59) {
-    return false;
-  }
-  unsigned year = century * 100 + yearOf;
-  if (year == 0 || day == 0 || day > DaysIn(year, month)) return false;
   unsigned milliseconds = 0;
   if (text.size() > kPlain) {
-    // "." and 1 to 6 digits, nothing after them.
-    std::size_t digits = text.size() - kPlain - 1;
-    if (p[kPlain] != '.' || digits == 0 || digits > 6) return false;
-    unsigned scale = 100;
-    for (std::size_t i = 0; i < digits; ++i) {
-      unsigned d = DigitOf(p[kPlain + 1 + i]);
-      if (d > 9) return false;
-      milliseconds += d * scale;
-      scale /= 10;
-    }
+    // "." and 1 to 6 digits, nothing after them: the last eight characters
+    // hold them; shifted down, with "0"s above them, they are eight digits
+    // whose first three are the milliseconds.
+    const std::size_t digits = text.size() - kPlain - 1;
+    if (p[kPlain] != '.' || digits == 0) return false;
+    const std::uint64_t tail = LoadEight(p + text.size() - 8);
+    const std::uint64_t fraction =
+        (tail >> (8 * (8 - digits))) | ((kEveryByte * '0') << (8 * digits));
+    if (!Fits(fraction, kEightDigits)) return false;
+    milliseconds = Byte(DigitPairs(fraction), 0) * 10 + (Byte(fraction, 2) & 0x0F);
   }
   value.Year = static_cast<std::int16_t>(year);
   value.Month = static_cast<std::uint16_t>(month);

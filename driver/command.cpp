@@ -110,10 +110,8 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
     std::string numbered;
     std::vector<const ParameterValue*> values;
     if (!Parameters.empty() && !BindParameters(numbered, values)) return SQL_ERROR;
-    // A statement with parameters is read whole: the stream sends its text
-    // without values.
-    if (values.empty() && FetchChunkRows > 0 && RowStream::Applies(SQLText)) {
-      return ExecuteStreaming(handle, Cursor);
+    if (FetchChunkRows > 0 && RowStream::Applies(SQLText)) {
+      return ExecuteStreaming(handle, Cursor, numbered, values);
     }
     return ExecuteWhole(handle, Cursor, numbered, values);
   });
@@ -156,10 +154,14 @@ SQLResult TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
   }
 }
 
-SQLResult TBWKISQLCommand::ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor) {
+SQLResult TBWKISQLCommand::ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor,
+                                            const std::string& numbered,
+                                            const std::vector<const ParameterValue*>& values) {
+  const std::string& sent = values.empty() ? SQLText : numbered;
   // The columns are learned before any row, from the unnamed statement,
-  // which the next statement replaces.
-  ResultPtr described(Libpq.PQprepare(handle, "", SQLText.c_str(), 0, nullptr));
+  // which the next statement replaces; prepared with the parameters' types,
+  // it is described as it will run.
+  ResultPtr described(PrepareWithParameters(handle, sent, values));
   if (described && Libpq.PQresultStatus(described.get()) == PGRES_COMMAND_OK) {
     described.reset(Libpq.PQdescribePrepared(handle, ""));
   }
@@ -170,14 +172,17 @@ SQLResult TBWKISQLCommand::ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor)
   if (Libpq.PQresultStatus(described.get()) != PGRES_COMMAND_OK) {
     // An empty text is reported as the whole read reports it.
     if (Libpq.PQresultStatus(described.get()) == PGRES_EMPTY_QUERY) {
-      return ExecuteWhole(handle, Cursor, {}, {});
+      return ExecuteWhole(handle, Cursor, numbered, values);
     }
     ErrorText = Libpq.PQresultErrorMessage(described.get());
     return SQL_ERROR;
   }
   // No rows to stream (an insert, SELECT INTO, a utility statement).
-  if (Libpq.PQnfields(described.get()) == 0) return ExecuteWhole(handle, Cursor, {}, {});
-  *Cursor = TBWKISQLCursor::ForStream(Connection, std::move(described), SQLText, FetchChunkRows);
+  if (Libpq.PQnfields(described.get()) == 0) {
+    return ExecuteWhole(handle, Cursor, numbered, values);
+  }
+  *Cursor = TBWKISQLCursor::ForStream(Connection, std::move(described), SQLText, sent, values,
+                                      FetchChunkRows);
   return SQL_SUCCESS;
 }
 

@@ -77,9 +77,11 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
   // with them.
   SQLResult ExecuteWhole(PGconn* handle, ISQLCursor** Cursor, const std::string& numbered,
                          const std::vector<const ParameterValue*>& values);
-  // Describes SQLText's columns and hands a cursor over its rows as they
-  // arrive; a statement without rows runs whole.
-  SQLResult ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor);
+  // Describes the statement's columns and hands a cursor over its rows as
+  // they arrive; a statement without rows runs whole. The statement is
+  // SQLText as written without `values`, else `numbered` with them.
+  SQLResult ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor, const std::string& numbered,
+                             const std::vector<const ParameterValue*>& values);
 
   ~TBWKISQLCommand() override = default;
 };

@@ -62,6 +62,8 @@ ISQLCursor* TBWKISQLCursor::ForCommand(const Ref<TBWKISQLConnection>& connection
 
 ISQLCursor* TBWKISQLCursor::ForStream(const Ref<TBWKISQLConnection>& connection,
                                       ResultPtr description, const std::string& sql,
+                                      const std::string& sent,
+                                      const std::vector<const ParameterValue*>& values,
                                       std::int32_t chunkRows) {
   Ref<TBWKISQLCursor> cursor =
       Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(description), sql));
@@ -70,7 +72,7 @@ ISQLCursor* TBWKISQLCursor::ForStream(const Ref<TBWKISQLConnection>& connection,
   cursor->DescribeColumns(/*useTableOrigins=*/true, /*streamed=*/true);
   cursor->Stream = std::make_unique<RowStream>(connection->Session());
   std::string error;
-  if (!cursor->Stream->Start(sql, chunkRows, error)) throw EDatabaseError(error);
+  if (!cursor->Stream->Start(sent, values, chunkRows, error)) throw EDatabaseError(error);
   return cursor.release();
 }
 

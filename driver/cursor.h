@@ -55,11 +55,14 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
                                 const std::string& sql);
   // A cursor over rows still to come: `description` is the statement's
   // column description (no rows), from which the columns are described
-  // without any value; then the statement is sent and next reads its rows
-  // as they arrive, `chunkRows` at a time where the client library can.
-  // Raises when the catalogue cannot be read or the statement not sent.
+  // without any value; then `sent` (the host's `sql`, or its text with
+  // numbered markers) is sent with `values` and next reads its rows as they
+  // arrive, `chunkRows` at a time where the client library can. Raises when
+  // the catalogue cannot be read or the statement not sent.
   static ISQLCursor* ForStream(const Ref<TBWKISQLConnection>& connection, ResultPtr description,
-                               const std::string& sql, std::int32_t chunkRows);
+                               const std::string& sql, const std::string& sent,
+                               const std::vector<const ParameterValue*>& values,
+                               std::int32_t chunkRows);
   // A cursor over a catalogue statement's rows: every column nullable, none
   // auto-increment.
   static ISQLCursor* ForMetaData(const Ref<TBWKISQLConnection>& connection, ResultPtr result,

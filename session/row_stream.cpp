@@ -8,6 +8,7 @@
 #include "convert/parameter_markers.h"
 #include "session/schema_cache.h"
 #include "session/server_session.h"
+#include "session/statement_parameters.h"
 
 namespace bwk {
 namespace {
@@ -46,7 +47,8 @@ RowStream::~RowStream() {
   Abandon();
 }
 
-bool RowStream::Start(const std::string& sql, int chunkRows, std::string& error) {
+bool RowStream::Start(const std::string& sql, const std::vector<const ParameterValue*>& values,
+                      int chunkRows, std::string& error) {
   conn_ = session_.Handle();
   if (!conn_) {
     error = MessageText(kMsgNoConnHandle);
@@ -56,7 +58,7 @@ bool RowStream::Start(const std::string& sql, int chunkRows, std::string& error)
   // Cancelling inside the host's transaction would abort it; a statement
   // that may change data must run to its end.
   cancelOnRelease_ = Libpq.PQtransactionStatus(conn_) == PQTRANS_IDLE && OnlyReads(sql);
-  if (!Libpq.PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+  if (!SendWithParameters(conn_, sql, values)) {
     error = TrimRight(Libpq.PQerrorMessage(conn_));
     return false;
   }

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
+#include "convert/parameter_value.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -29,11 +31,13 @@ class RowStream {
   // read whole, as the client library reports only the last one's rows).
   static bool Applies(const std::string& sql);
 
-  // Sends `sql`, asking for chunks of `chunkRows` rows where the client
-  // library has chunked-rows mode and `chunkRows` > 1, else for single rows.
-  // From then on the stream holds the session's connection. False with
-  // `error` set when the statement cannot be sent.
-  bool Start(const std::string& sql, int chunkRows, std::string& error);
+  // Sends `sql` with `values` for its numbered markers $1 ... $n (none when
+  // empty), asking for chunks of `chunkRows` rows where the client library
+  // has chunked-rows mode and `chunkRows` > 1, else for single rows. From
+  // then on the stream holds the session's connection. False with `error`
+  // set when the statement cannot be sent.
+  bool Start(const std::string& sql, const std::vector<const ParameterValue*>& values,
+             int chunkRows, std::string& error);
 
   enum class Step { kRows, kEnd, kError };
   // The next batch of rows (kRows, `batch` set, possibly with no row), the

@@ -12,14 +12,12 @@ MarkerSyntax MarkerSyntaxOf(PGconn* handle) {
   return syntax;
 }
 
-PGresult* ExecWithParameters(PGconn* handle, const std::string& sql,
-                             const std::vector<const ParameterValue*>& values) {
-  std::size_t n = values.size();
-  std::vector<Oid> types(n, 0);
-  std::vector<const char*> data(n, nullptr);
-  std::vector<int> lengths(n, 0);
-  std::vector<int> formats(n, 0);
-  for (std::size_t i = 0; i < n; ++i) {
+ParameterArrays::ParameterArrays(const std::vector<const ParameterValue*>& values)
+    : types(values.size(), 0),
+      data(values.size(), nullptr),
+      lengths(values.size(), 0),
+      formats(values.size(), 0) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
     const ParameterValue& v = *values[i];
     if (v.isNull) continue;
     data[i] = v.data.c_str();
@@ -29,8 +27,26 @@ PGresult* ExecWithParameters(PGconn* handle, const std::string& sql,
       formats[i] = 1;
     }
   }
-  return Libpq.PQexecParams(handle, sql.c_str(), static_cast<int>(n), types.data(), data.data(),
-                            lengths.data(), formats.data(), 0);
+}
+
+PGresult* ExecWithParameters(PGconn* handle, const std::string& sql,
+                             const std::vector<const ParameterValue*>& values) {
+  ParameterArrays a(values);
+  return Libpq.PQexecParams(handle, sql.c_str(), a.Count(), a.types.data(), a.data.data(),
+                            a.lengths.data(), a.formats.data(), 0);
+}
+
+bool SendWithParameters(PGconn* handle, const std::string& sql,
+                        const std::vector<const ParameterValue*>& values) {
+  ParameterArrays a(values);
+  return Libpq.PQsendQueryParams(handle, sql.c_str(), a.Count(), a.types.data(), a.data.data(),
+                                 a.lengths.data(), a.formats.data(), 0) == 1;
+}
+
+PGresult* PrepareWithParameters(PGconn* handle, const std::string& sql,
+                                const std::vector<const ParameterValue*>& values) {
+  ParameterArrays a(values);
+  return Libpq.PQprepare(handle, "", sql.c_str(), a.Count(), a.types.data());
 }
 
 }  // namespace bwk

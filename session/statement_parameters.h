@@ -24,11 +24,34 @@ inline constexpr Oid kByteaOid = 17;
 // connection, the server's default (on).
 MarkerSyntax MarkerSyntaxOf(PGconn* handle);
 
+// The arrays the client library takes for the values of markers $1 ... $n,
+// pointing into the values, which must outlive them.
+struct ParameterArrays {
+  explicit ParameterArrays(const std::vector<const ParameterValue*>& values);
+  int Count() const { return static_cast<int>(types.size()); }
+
+  std::vector<Oid> types;  // 0 (inferred by the server) or bytea
+  std::vector<const char*> data;
+  std::vector<int> lengths;
+  std::vector<int> formats;  // 0 text, 1 binary
+};
+
 // Sends `sql`, whose numbered markers $1 ... $n match `values` in order,
 // with PQexecParams. Results come back as text. Returns what the client
 // library returned: a result, or null when it returned none.
 PGresult* ExecWithParameters(PGconn* handle, const std::string& sql,
                              const std::vector<const ParameterValue*>& values);
+
+// The same, without waiting for the results (PQsendQueryParams): true when
+// the statement was sent, and its results are then read with PQgetResult.
+bool SendWithParameters(PGconn* handle, const std::string& sql,
+                        const std::vector<const ParameterValue*>& values);
+
+// Prepares `sql` as the unnamed statement with the types the values will be
+// sent with (PQprepare), so that its description matches the statement run
+// later with SendWithParameters.
+PGresult* PrepareWithParameters(PGconn* handle, const std::string& sql,
+                                const std::vector<const ParameterValue*>& values);
 
 }  // namespace bwk
 

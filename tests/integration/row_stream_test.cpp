@@ -13,6 +13,7 @@
 
 #include "tests/support/cursor_reader.h"
 #include "tests/support/host.h"
+#include "tests/support/host_parameters.h"
 #include "tests/support/process_stats.h"
 #include "tests/support/server_log.h"
 #include "tests/support/test_env.h"
@@ -415,6 +416,120 @@ TEST(RowStream, FailuresReportedAsWithoutTheOption) {
       SQL_SUCCESS);
   EXPECT_EQ(Read(cursor.get()).rows, Series(1, 3));
   EXPECT_EQ(Scalar(conn.get(), "select now() = statement_timestamp()"), "true");
+}
+
+// Prepares `sql` on a command with option 64 at `rows` (0: read whole), sets
+// `values` and executes it.
+SQLResult ExecuteWith(ISQLConnection* conn, std::int32_t rows, const std::string& sql,
+                      const std::vector<HostParameter>& values, Held<ISQLCommand>& command,
+                      Held<ISQLCursor>& cursor) {
+  command = StreamingCommand(conn, rows);
+  EXPECT_EQ(command->prepare(sql.c_str(), 0), SQL_SUCCESS);
+  SetParameters(command.get(), values);
+  return command->execute(cursor.Out());
+}
+
+TEST(RowStream, ParametersGiveTheSameRowsAsWithoutTheOption) {
+  using P = HostParameter;
+  struct Case {
+    const char* sql;
+    std::vector<P> values;
+  } const cases[] = {
+      {"select g, ?::text || g from generate_series(1, ?) g where g <> ? order by g",
+       {P::Text("quote ' backslash \\ $1 ?"), P::Int32(2500), P::Int32(7)}},
+      {"select encode(?::bytea, 'hex'), ?::int is null, ?::timestamp(3), ?::numeric",
+       {P::Bytes(std::string("\0\x01\\\xff", 4)), P::Null(fldINT32),
+        P::Stamp(2024, 2, 29, 23, 59, 58, 123), P::Bcd("-12345678901234567890.125")}},
+      {"with x as (insert into stream_param values (?), (?) returning a) "
+       "select a * 2 from x order by 1",
+       {P::Int32(5), P::Int32(6)}},
+      {"update stream_param set a = a + ? returning a", {P::Int32(100)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::vector<std::string> outcomes;
+    for (std::int32_t rows : {0, 1, 1000}) {
+      auto conn = ConnectSuper();
+      Execute(conn.get(),
+              "drop table if exists stream_param; create table stream_param(a int); "
+              "insert into stream_param values (1)");
+      Held<ISQLCommand> command;
+      Held<ISQLCursor> cursor;
+      ASSERT_EQ(ExecuteWith(conn.get(), rows, c.sql, c.values, command, cursor), SQL_SUCCESS)
+          << ErrorText(command.get());
+      ASSERT_TRUE(cursor);
+      Reading r = Read(cursor.get());
+      EXPECT_EQ(r.end, DBXERR_EOF) << r.error;
+      std::string outcome = std::to_string(r.rows.size()) + " rows:";
+      for (const auto& row : r.rows) {
+        for (const auto& value : row) outcome += " [" + value + "]";
+      }
+      cursor.reset();
+      outcome += "; table " + Scalar(conn.get(),
+                                     "select string_agg(a::text, ',' order by a) "
+                                     "from stream_param");
+      outcomes.push_back(outcome);
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]);
+    EXPECT_EQ(outcomes[0], outcomes[2]);
+  }
+}
+
+TEST(RowStream, ParametersStreamRowsBeforeAFailure) {
+  // Read whole, the statement fails at execute; streamed, the rows before
+  // the failing one arrive first, then the failure.
+  auto conn = ConnectSuper();
+  const std::string sql = "select 1 / (g - ?) from generate_series(1, ?) g";
+  const std::vector<HostParameter> values = {HostParameter::Int32(3001),
+                                             HostParameter::Int32(5000)};
+  Held<ISQLCommand> command;
+  Held<ISQLCursor> cursor;
+  EXPECT_EQ(ExecuteWith(conn.get(), 0, sql, values, command, cursor), SQL_ERROR);
+  for (std::int32_t chunk : {1, 100}) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    ASSERT_EQ(ExecuteWith(conn.get(), chunk, sql, values, command, cursor), SQL_SUCCESS)
+        << ErrorText(command.get());
+    Reading r = Read(cursor.get());
+    EXPECT_EQ(r.end, SQL_ERROR);
+    EXPECT_GT(r.rows.size(), 0u);
+    EXPECT_LE(r.rows.size(), 3000u);
+    EXPECT_NE(r.error.find("division by zero"), std::string::npos) << r.error;
+    EXPECT_EQ(Scalar(conn.get(), "select 1"), "1");
+  }
+}
+
+TEST(RowStream, RefusedParameterCountSendsNothing) {
+  using P = HostParameter;
+  auto conn = ConnectSuper();
+  Execute(conn.get(), "drop sequence if exists stream_param_seq; create sequence stream_param_seq");
+  const std::string sql =
+      "select nextval('stream_param_seq') from generate_series(1, ?) g "
+      "where g <> ?";
+  struct Case {
+    std::vector<P> values;
+    const char* text;
+  } const cases[] = {
+      {{P::Int32(3)},
+       "The statement has 2 parameter markers but 1 parameter is set; nothing was sent."},
+      {{P::Int32(3), P::Int32(2), P::Int32(1)},
+       "The statement has 2 parameter markers but 3 parameters are set; nothing was sent."},
+  };
+  for (const auto& c : cases) {
+    Held<ISQLCommand> command;
+    Held<ISQLCursor> cursor;
+    EXPECT_EQ(ExecuteWith(conn.get(), 2, sql, c.values, command, cursor), SQL_ERROR);
+    EXPECT_EQ(ErrorText(command.get()), c.text);
+    EXPECT_FALSE(cursor);
+    // Nothing ran, and nothing holds the connection.
+    EXPECT_EQ(Scalar(conn.get(), "select is_called from stream_param_seq"), "false");
+  }
+  Held<ISQLCommand> command;
+  Held<ISQLCursor> cursor;
+  ASSERT_EQ(ExecuteWith(conn.get(), 2, sql, {P::Int32(3), P::Int32(2)}, command, cursor),
+            SQL_SUCCESS)
+      << ErrorText(command.get());
+  EXPECT_EQ(Read(cursor.get()).rows.size(), 2u);
+  EXPECT_EQ(Scalar(conn.get(), "select last_value from stream_param_seq"), "2");
 }
 
 TEST(RowStream, MemoryHoldsOneChunk) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/errors.h"
 #include "convert/bcd_text.h"
@@ -64,6 +65,107 @@ TEST(FastText, LeavesEveryOtherFormToTheGeneralReaders) {
         "2024-01-01 00:00:00.1234567", "infinity", "2024-01-01", "2024-01-01T00:00:00",
         "2024-1-01 00:00:00"}) {
     EXPECT_FALSE(TryTextToTimeStamp(text, t)) << text;
+  }
+}
+
+// The readers that check eight characters at a time: every character of a
+// long decimal and of a timestamp with a fraction, replaced in turn by a
+// character beside the digits ('/', ':'), one with a digit's high nibble
+// ('?'), one whose sum with 6 carries out of its byte, a NUL or a blank, is
+// refused.
+TEST(FastText, EightCharacterStepsCheckEveryCharacter) {
+  const char replacements[] = {'/', ':', '?', '\xfa', '\xff', '\0', ' ', '-', '.'};
+  const std::string decimal = "1234567890123456.12345678901";
+  TBcd b{};
+  ASSERT_TRUE(TryTextToBcd(decimal, b));
+  for (std::size_t i = 0; i < decimal.size(); ++i) {
+    for (char c : replacements) {
+      if (decimal[i] == '.' || (i == 0 && c == '-')) continue;  // still a decimal
+      std::string text = decimal;
+      text[i] = c;
+      EXPECT_FALSE(TryTextToBcd(text, b)) << "character " << i << " as " << int(c);
+    }
+  }
+  const std::string stamp = "2024-02-29 13:45:59.125678";
+  TSQLTimeStamp t{};
+  ASSERT_TRUE(TryTextToTimeStamp(stamp, t));
+  for (std::size_t i = 0; i < stamp.size(); ++i) {
+    for (char c : replacements) {
+      if (stamp[i] == c) continue;
+      std::string text = stamp;
+      text[i] = c;
+      EXPECT_FALSE(TryTextToTimeStamp(text, t)) << "character " << i << " as " << int(c);
+    }
+  }
+}
+
+// Integers read two digits a step: every pair of digits, in the first and
+// in the last place, at every length, and the edges of 32 bits.
+TEST(FastText, IntegersTwoDigitsAStep) {
+  std::vector<std::string> texts;
+  for (int pair = 0; pair < 100; ++pair) {
+    const std::string digits = {static_cast<char>('0' + pair / 10),
+                                static_cast<char>('0' + pair % 10)};
+    texts.push_back(digits);
+    texts.push_back("1" + digits);
+    texts.push_back(digits + "3");
+    texts.push_back("-" + digits + "45");
+  }
+  const std::string ten = "1234567890";
+  for (std::size_t n = 1; n <= ten.size(); ++n) texts.push_back(ten.substr(0, n));
+  for (const char* edge : {"2147483647", "-2147483648", "0000000000", "-0000000001"}) {
+    texts.push_back(edge);
+  }
+  for (const std::string& text : texts) {
+    std::int32_t v = 0;
+    ASSERT_TRUE(TryTextToInt32(text, v)) << text;
+    EXPECT_EQ(v, TextToInteger(text)) << text;
+  }
+  for (const char* text :
+       {"2147483648", "-2147483649", "9999999999", "1/", "/1", "1:", ":1", "12:4"}) {
+    std::int32_t v = 0;
+    EXPECT_FALSE(TryTextToInt32(text, v)) << text;
+  }
+}
+
+// Decimals of every length of integer and fraction around the eight-digit
+// steps, and timestamps at the edges of the calendar and of the fraction:
+// taken, with the general readers' result.
+TEST(FastText, EdgesOfTheEightCharacterSteps) {
+  const std::string digits = "98765432109876543210";
+  for (std::size_t integer = 1; integer <= digits.size(); ++integer) {
+    for (std::size_t fraction = 0; fraction <= digits.size(); ++fraction) {
+      std::string text = digits.substr(0, integer);
+      if (fraction) text += "." + digits.substr(digits.size() - fraction);
+      for (const std::string& t : {text, "-" + text}) {
+        TBcd fast{};
+        ASSERT_TRUE(TryTextToBcd(t, fast)) << t;
+        EXPECT_TRUE(SameBcd(fast, TextToBcd(t))) << t;
+      }
+    }
+  }
+  struct StampCase {
+    const char* text;
+    bool taken;
+    std::uint32_t milliseconds;
+  } const stamps[] = {
+      {"2000-02-29 00:00:00", true, 0},   // divisible by 400: leap
+      {"1900-02-29 00:00:00", false, 0},  // by 100 only: not leap
+      {"2024-02-29 00:00:00", true, 0},          {"2024-04-30 00:00:00", true, 0},
+      {"2024-04-31 00:00:00", false, 0},         {"2024-12-31 23:59:59", true, 0},
+      {"2024-01-00 00:00:00", false, 0},         {"2024-00-10 00:00:00", false, 0},
+      {"2024-01-32 00:00:00", false, 0},         {"2024-01-01 00:00:00.1", true, 100},
+      {"2024-01-01 00:00:00.12", true, 120},     {"2024-01-01 00:00:00.123", true, 123},
+      {"2024-01-01 00:00:00.0009", true, 0},     {"2024-01-01 00:00:00.999999", true, 999},
+      {"2024-01-01 00:00:00.1234567", false, 0}, {"2024-01-01 00:00:00,5", false, 0},
+  };
+  for (const StampCase& c : stamps) {
+    TSQLTimeStamp fast{}, general{};
+    ASSERT_EQ(TryTextToTimeStamp(c.text, fast), c.taken) << c.text;
+    if (!c.taken) continue;
+    EXPECT_EQ(fast.Fractions, c.milliseconds) << c.text;
+    ASSERT_EQ(TextToTimeStamp(c.text, general), DateTimeFault::kNone) << c.text;
+    EXPECT_TRUE(SameStamp(fast, general)) << c.text;
   }
 }
 

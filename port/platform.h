@@ -49,7 +49,8 @@ std::vector<std::string> StandardLibraryDirectories();
 std::string LibraryDirectory();
 
 // The directory of the running program's file, or empty text when the system
-// cannot tell.
+// cannot tell (on Linux also for a program the dynamic loader was asked to
+// run by hand, whose own file the system does not record).
 std::string ProgramDirectory();
 
 // The string values `names` of a file's version resource, under the

@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <limits.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,11 @@ std::string LibraryDirectory() {
 }
 
 std::string ProgramDirectory() {
+  // A program started through the dynamic loader by hand ("ld.so PROGRAM")
+  // has the loader as its file, in the system's library directory, and no
+  // interpreter of its own (AT_BASE 0): its own file is unknown, and the
+  // loader's directory is no place of the program's.
+  if (::getauxval(AT_BASE) == 0) return {};
   char resolved[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);
   if (n <= 0) return {};

@@ -58,6 +58,22 @@ TEST(PlatformTest, ModuleDirectoriesNameTheTestProgram) {
 }
 
 #if defined(__x86_64__) && !defined(__ILP32__)
+// Run as "ld.so PROGRAM", the process's file is the dynamic loader in the
+// system's library directory; taking that for the program's directory would
+// put the system's client library before the ones PATH names.
+TEST(PlatformTest, AProgramRunByTheLoaderByHandHasNoProgramDirectory) {
+  if (ReadEnvironment("BWK_RUN_BY_LOADER")) {
+    EXPECT_EQ(ProgramDirectory(), "");
+    return;
+  }
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string command =
+      "BWK_RUN_BY_LOADER=1 /lib64/ld-linux-x86-64.so.2 '" + self +
+      "' --gtest_filter=PlatformTest.AProgramRunByTheLoaderByHandHasNoProgramDirectory "
+      ">/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 TEST(PlatformTest, StandardLibraryDirectoriesOnDebian) {
   const std::vector<std::string> expected = {"/usr/local/lib", "/usr/lib/x86_64-linux-gnu",
                                              "/usr/lib"};

@@ -141,7 +141,7 @@ SQLResult TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
       return SQL_SUCCESS;
     }
     case PGRES_TUPLES_OK:
-      *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(result), SQLText);
+      *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(result));
       return SQL_SUCCESS;
     case PGRES_COPY_IN:
     case PGRES_COPY_OUT:
@@ -181,8 +181,8 @@ SQLResult TBWKISQLCommand::ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor,
   if (Libpq.PQnfields(described.get()) == 0) {
     return ExecuteWhole(handle, Cursor, numbered, values);
   }
-  *Cursor = TBWKISQLCursor::ForStream(Connection, std::move(described), SQLText, sent, values,
-                                      FetchChunkRows);
+  *Cursor =
+      TBWKISQLCursor::ForStream(Connection, std::move(described), sent, values, FetchChunkRows);
   return SQL_SUCCESS;
 }
 

@@ -42,31 +42,28 @@ SQLResult WriteBool32(std::int32_t* out, bool value) {
 
 }  // namespace
 
-TBWKISQLCursor::TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
-                               const std::string& sql)
+TBWKISQLCursor::TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, ResultPtr result)
     : Connection(connection),
       ResultHandle(std::move(result)),
       RowCount(Libpq.PQntuples(ResultHandle.get())),
-      SQLText(sql),
       Generation(Connection->Session().Generation()) {}
 
 TBWKISQLCursor::~TBWKISQLCursor() = default;
 
-ISQLCursor* TBWKISQLCursor::ForCommand(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
-                                       const std::string& sql) {
+ISQLCursor* TBWKISQLCursor::ForCommand(const Ref<TBWKISQLConnection>& connection,
+                                       ResultPtr result) {
   Ref<TBWKISQLCursor> cursor =
-      Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result), sql));
+      Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result)));
   cursor->DescribeColumns(/*useTableOrigins=*/true, /*streamed=*/false);
   return cursor.release();
 }
 
 ISQLCursor* TBWKISQLCursor::ForStream(const Ref<TBWKISQLConnection>& connection,
-                                      ResultPtr description, const std::string& sql,
-                                      const std::string& sent,
+                                      ResultPtr description, const std::string& sent,
                                       const std::vector<const ParameterValue*>& values,
                                       std::int32_t chunkRows) {
   Ref<TBWKISQLCursor> cursor =
-      Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(description), sql));
+      Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(description)));
   // Described first: the catalogue look-ups need the connection, which the
   // stream then holds.
   cursor->DescribeColumns(/*useTableOrigins=*/true, /*streamed=*/true);
@@ -76,10 +73,10 @@ ISQLCursor* TBWKISQLCursor::ForStream(const Ref<TBWKISQLConnection>& connection,
   return cursor.release();
 }
 
-ISQLCursor* TBWKISQLCursor::ForMetaData(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
-                                        const std::string& sql) {
+ISQLCursor* TBWKISQLCursor::ForMetaData(const Ref<TBWKISQLConnection>& connection,
+                                        ResultPtr result) {
   Ref<TBWKISQLCursor> cursor =
-      Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result), sql));
+      Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result)));
   cursor->DescribeColumns(/*useTableOrigins=*/false, /*streamed=*/false);
   return cursor.release();
 }
@@ -125,7 +122,6 @@ void TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
         field.SubType = declared->SubType;
       }
     }
-    field.IsArray = mapping->IsArray;
     if (streamed) {
       DescribeStreamedSizes(field, i, *mapping, characterBytes);
     } else {

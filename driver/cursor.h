@@ -33,7 +33,6 @@ struct TFieldMapping {
   std::int32_t Length = 0;
   std::int16_t Precision = 0;
   std::int16_t Scale = 0;
-  bool IsArray = false;
   bool Nullable = false;
   bool AutoIncrement = false;
   BlobSource Blob = BlobSource::kLargeObject;
@@ -51,22 +50,20 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
  public:
   // A cursor over a statement's rows: column flags come from the columns'
   // table origins. Raises when the catalogue cannot be read.
-  static ISQLCursor* ForCommand(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
-                                const std::string& sql);
+  static ISQLCursor* ForCommand(const Ref<TBWKISQLConnection>& connection, ResultPtr result);
   // A cursor over rows still to come: `description` is the statement's
   // column description (no rows), from which the columns are described
-  // without any value; then `sent` (the host's `sql`, or its text with
+  // without any value; then `sent` (the host's text, or that text with
   // numbered markers) is sent with `values` and next reads its rows as they
   // arrive, `chunkRows` at a time where the client library can. Raises when
   // the catalogue cannot be read or the statement not sent.
   static ISQLCursor* ForStream(const Ref<TBWKISQLConnection>& connection, ResultPtr description,
-                               const std::string& sql, const std::string& sent,
+                               const std::string& sent,
                                const std::vector<const ParameterValue*>& values,
                                std::int32_t chunkRows);
   // A cursor over a catalogue statement's rows: every column nullable, none
   // auto-increment.
-  static ISQLCursor* ForMetaData(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
-                                 const std::string& sql);
+  static ISQLCursor* ForMetaData(const Ref<TBWKISQLConnection>& connection, ResultPtr result);
 
   SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) override;
   SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
@@ -117,7 +114,6 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   std::int32_t CurrentRow = -1;
   std::int32_t RowCount = 0;
   TFieldMappings Fields;
-  std::string SQLText;
   bool TextAsMemo = false;
   bool KeepUnlistedTypes = true;
   std::int16_t DefaultStringLength = 100;
@@ -129,8 +125,7 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   std::uint32_t ColumnCount = 0;
 
  private:
-  TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, ResultPtr result,
-                 const std::string& sql);
+  TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, ResultPtr result);
   ~TBWKISQLCursor() override;
 
   // Replaces the exhausted batch of a stream by the next one; EOF when every
@@ -186,8 +181,9 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   // Common start of the BLOB getters: the result column, or -1 when the
   // getter must return `status` at once.
   int BeginGet(std::uint16_t columnNumber, void* value, std::int32_t* isBlank, SQLResult& status);
-  const char* Value(int column) const;
-  int ValueLength(int column) const;
+  // The current row's value text in `column` (from 0), and its length.
+  const char* CellText(int column) const;
+  int CellLength(int column) const;
   // A date or time getter's refusal of `text`: the error text names the
   // value and the reason, and the result is 4 (invalid format).
   SQLResult RefuseDateTime(std::string_view text, DateTimeTarget target, DateTimeFault fault);

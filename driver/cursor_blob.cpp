@@ -28,7 +28,7 @@ SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void*
                                           std::uint32_t capacity) {
   ServerSession& session = Connection->Session();
   PGconn* conn = session.Handle();
-  Oid oid = TextToOid(Value(column));
+  Oid oid = TextToOid(CellText(column));
   // An oid means nothing on another server connection, even one that the
   // client library happens to give the same address.
   if (!session.IsCurrent(Generation)) {
@@ -67,7 +67,7 @@ SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void*
 
 SQLResult TBWKISQLCursor::ReadInlineBlob(int column, std::uint32_t* size, void* buffer,
                                          std::uint32_t capacity) {
-  std::string_view text(Value(column), static_cast<std::size_t>(ValueLength(column)));
+  std::string_view text(CellText(column), static_cast<std::size_t>(CellLength(column)));
   std::vector<std::uint8_t> decoded;
   std::string_view bytes = text;
   if (Fields[column].Blob == BlobSource::kEscapedBytes) {
@@ -90,16 +90,16 @@ SQLResult TBWKISQLCursor::getBlobSize(std::uint16_t ColumnNumber, std::uint32_t*
   });
 }
 
-SQLResult TBWKISQLCursor::getBlob(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank,
+SQLResult TBWKISQLCursor::getBlob(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank,
                                   std::uint32_t Length) {
   return Guarded(ErrorText, [&] {
     SQLResult status;
-    int c = BeginGet(ColumnNumber, Value_, IsBlank, status);
+    int c = BeginGet(ColumnNumber, Value, IsBlank, status);
     if (c < 0) return status;
     if (Fields[c].Blob != BlobSource::kLargeObject) {
-      return ReadInlineBlob(c, nullptr, Value_, Length);
+      return ReadInlineBlob(c, nullptr, Value, Length);
     }
-    return ReadLargeObject(c, nullptr, Value_, Length);
+    return ReadLargeObject(c, nullptr, Value, Length);
   });
 }
 

@@ -14,6 +14,7 @@
 #include "convert/fast_text.h"
 #include "convert/float_text.h"
 #include "convert/integer_text.h"
+#include "driver/bounded_text.h"
 #include "driver/cursor.h"
 #include "driver/interface_guard.h"
 
@@ -46,51 +47,48 @@ SQLResult TBWKISQLCursor::RefuseDateTime(std::string_view text, DateTimeTarget t
   return DBXERR_INVALIDFORMAT;
 }
 
-const char* TBWKISQLCursor::Value(int column) const {
+const char* TBWKISQLCursor::CellText(int column) const {
   return Libpq.PQgetvalue(ResultHandle.get(), CurrentRow, column);
 }
 
-int TBWKISQLCursor::ValueLength(int column) const {
+int TBWKISQLCursor::CellLength(int column) const {
   return Libpq.PQgetlength(ResultHandle.get(), CurrentRow, column);
 }
 
-SQLResult TBWKISQLCursor::getString(std::uint16_t ColumnNumber, void* Value_,
+SQLResult TBWKISQLCursor::getString(std::uint16_t ColumnNumber, void* Value,
                                     std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
-  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
   // Never more than the described length, which no value of a whole result
   // exceeds, nor any a streamed column's declaration allows.
-  std::size_t n =
-      std::min<std::size_t>(text.size(), static_cast<std::size_t>(Fields[ColumnNumber - 1].Length));
-  char* out = static_cast<char*>(Value_);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
+  CopyWithNul(text, static_cast<char*>(Value),
+              static_cast<std::size_t>(Fields[ColumnNumber - 1].Length));
   return SQL_SUCCESS;
 }
 
-SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value_,
+SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value,
                                    std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
-  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
   return Guarded(ErrorText, [&] {
     if (Fields[ColumnNumber - 1].LogicalType == fldBOOL) {
-      *static_cast<std::uint8_t*>(Value_) = TextToBoolean(text) ? 1 : 0;
+      *static_cast<std::uint8_t*>(Value) = TextToBoolean(text) ? 1 : 0;
     } else {
       std::int32_t v;
       if (!TryTextToInt32(text, v)) v = TextToInteger(text);
       auto low = static_cast<std::int16_t>(v);
-      std::memcpy(Value_, &low, sizeof low);
+      std::memcpy(Value, &low, sizeof low);
     }
     return SQL_SUCCESS;
   });
 }
 
-SQLResult TBWKISQLCursor::getLong(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
+SQLResult TBWKISQLCursor::getLong(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
-  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
   std::int32_t v;
   if (!TryTextToInt32(text, v)) {
     SQLResult r = Guarded(ErrorText, [&] {
@@ -99,27 +97,27 @@ SQLResult TBWKISQLCursor::getLong(std::uint16_t ColumnNumber, void* Value_, std:
     });
     if (r != SQL_SUCCESS) return r;
   }
-  std::memcpy(Value_, &v, sizeof v);
+  std::memcpy(Value, &v, sizeof v);
   return SQL_SUCCESS;
 }
 
-SQLResult TBWKISQLCursor::getDouble(std::uint16_t ColumnNumber, void* Value_,
+SQLResult TBWKISQLCursor::getDouble(std::uint16_t ColumnNumber, void* Value,
                                     std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
-  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
   return Guarded(ErrorText, [&] {
     double v = Fields[ColumnNumber - 1].SubType == fldstMONEY ? MoneyTextToDouble(text)
                                                               : TextToDouble(text);
-    std::memcpy(Value_, &v, sizeof v);
+    std::memcpy(Value, &v, sizeof v);
     return SQL_SUCCESS;
   });
 }
 
-SQLResult TBWKISQLCursor::getBcd(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
+SQLResult TBWKISQLCursor::getBcd(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
-  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
   TBcd v;
   if (!TryTextToBcd(text, v)) {
     SQLResult r = Guarded(ErrorText, [&] {
@@ -128,15 +126,15 @@ SQLResult TBWKISQLCursor::getBcd(std::uint16_t ColumnNumber, void* Value_, std::
     });
     if (r != SQL_SUCCESS) return r;
   }
-  std::memcpy(Value_, &v, sizeof v);
+  std::memcpy(Value, &v, sizeof v);
   return SQL_SUCCESS;
 }
 
-SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value_,
+SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value,
                                        std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
-  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
   TSQLTimeStamp v;
   if (!TryTextToTimeStamp(text, v)) {
     SQLResult r = Guarded(ErrorText, [&] {
@@ -146,46 +144,46 @@ SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value_,
     });
     if (r != SQL_SUCCESS) return r;
   }
-  std::memcpy(Value_, &v, sizeof v);
+  std::memcpy(Value, &v, sizeof v);
   return SQL_SUCCESS;
 }
 
-SQLResult TBWKISQLCursor::getTime(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
+SQLResult TBWKISQLCursor::getTime(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
-  if (!Cell(ColumnNumber, Value_, IsBlank, text, status, kTimeOrDateWidth)) return status;
+  if (!Cell(ColumnNumber, Value, IsBlank, text, status, kTimeOrDateWidth)) return status;
   return Guarded(ErrorText, [&] {
     std::int32_t ms;
     DateTimeFault fault = TextToTimeOfDay(text, ms);
     if (fault != DateTimeFault::kNone) return RefuseDateTime(text, DateTimeTarget::kTime, fault);
-    std::memcpy(Value_, &ms, sizeof ms);
+    std::memcpy(Value, &ms, sizeof ms);
     return SQL_SUCCESS;
   });
 }
 
-SQLResult TBWKISQLCursor::getDate(std::uint16_t ColumnNumber, void* Value_, std::int32_t* IsBlank) {
+SQLResult TBWKISQLCursor::getDate(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
-  if (!Cell(ColumnNumber, Value_, IsBlank, text, status, kTimeOrDateWidth)) return status;
+  if (!Cell(ColumnNumber, Value, IsBlank, text, status, kTimeOrDateWidth)) return status;
   return Guarded(ErrorText, [&] {
     std::int32_t day;
     DateTimeFault fault = TextToDayNumber(text, day);
     if (fault != DateTimeFault::kNone) return RefuseDateTime(text, DateTimeTarget::kDate, fault);
-    std::memcpy(Value_, &day, sizeof day);
+    std::memcpy(Value, &day, sizeof day);
     return SQL_SUCCESS;
   });
 }
 
-SQLResult TBWKISQLCursor::getBytes(std::uint16_t ColumnNumber, void* Value_,
+SQLResult TBWKISQLCursor::getBytes(std::uint16_t ColumnNumber, void* Value,
                                    std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
-  if (!Cell(ColumnNumber, Value_, IsBlank, text, status)) return status;
+  if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
   return Guarded(ErrorText, [&] {
     std::vector<std::uint8_t> bytes = UnescapeBytea(text, '\\');
     std::size_t n = std::min<std::size_t>(
         bytes.size(), static_cast<std::size_t>(Fields[ColumnNumber - 1].Length));
-    if (n) std::memcpy(Value_, bytes.data(), n);
+    if (n) std::memcpy(Value, bytes.data(), n);
     return SQL_SUCCESS;
   });
 }

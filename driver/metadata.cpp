@@ -25,7 +25,7 @@ SQLResult TBWKISQLMetaData::OpenMetaDataCursor(const std::string& sql, ISQLCurso
     if (!RunQuery(Connection->Session().Handle(), sql, kAcceptTuplesOk, result, ErrorText)) {
       return SQL_ERROR;
     }
-    *Cursor = TBWKISQLCursor::ForMetaData(Connection, std::move(result), sql);
+    *Cursor = TBWKISQLCursor::ForMetaData(Connection, std::move(result));
     return SQL_SUCCESS;
   });
 }

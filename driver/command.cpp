@@ -20,20 +20,20 @@ TBWKISQLCommand::TBWKISQLCommand(Ref<TBWKISQLConnection> connection)
 
 SQLResult TBWKISQLCommand::SetOption(std::int32_t Option, std::intptr_t Value) {
   switch (Option) {
-    case kCommRowsetSize:
+    case commRowsetSize:
       // Rows come from a whole result or a stream the driver sizes itself;
       // a host's row-set size changes nothing and is not kept.
       break;
-    case kCommBlockRead:
+    case commBlockRead:
       BlockRead = static_cast<std::uint8_t>(Value);
       break;
-    case kCommBlockWrite:
+    case commBlockWrite:
       BlockWrite = static_cast<std::uint8_t>(Value);
       break;
-    case kCommFetchChunkRows:
+    case commFetchChunkRows:
       FetchChunkRows = static_cast<std::int32_t>(std::max<std::intptr_t>(Value, 0));
       break;
-    case kCommStoredProc:
+    case commStoredProc:
       if (static_cast<std::uint8_t>(Value) == 1) {
         ErrorText = MessageText(kMsgNoStoredProcedures);
       }
@@ -53,22 +53,22 @@ SQLResult TBWKISQLCommand::GetOption(std::int32_t Option, void* PropValue, std::
     return SQL_SUCCESS;
   };
   switch (Option) {
-    case kCommBlockRead:
+    case commBlockRead:
       return writeFlag(BlockRead);
-    case kCommBlockWrite:
+    case commBlockWrite:
       return writeFlag(BlockWrite);
-    case kCommFetchChunkRows:
+    case commFetchChunkRows:
       if (!PropValue) return SQL_ERROR;
       std::memcpy(PropValue, &FetchChunkRows, sizeof FetchChunkRows);
       return SQL_SUCCESS;
-    case kCommParamCount:
+    case commParamCount:
       if (!PropValue) return SQL_ERROR;
       return Guarded(ErrorText, [&] {
         auto count = static_cast<std::int32_t>(MarkerCount());
         std::memcpy(PropValue, &count, sizeof count);
         return SQL_SUCCESS;
       });
-    case kCommNativeHandle: {
+    case commNativeHandle: {
       // The whole pointer: a 32-bit write would cut it on 64-bit hosts.
       if (!PropValue) return SQL_ERROR;
       PGconn* handle = Connection->Session().Handle();

@@ -15,19 +15,6 @@
 
 namespace bwk {
 
-// Command option numbers, as include/dbxpress.h publishes them.
-enum CommandOption : std::int32_t {
-  kCommRowsetSize = commRowsetSize,
-  kCommBlobSize = commBlobSize,
-  kCommBlockRead = commBlockRead,
-  kCommBlockWrite = commBlockWrite,
-  kCommParamCount = commParamCount,
-  kCommNativeHandle = commNativeHandle,
-  kCommCursorName = commCursorName,
-  kCommStoredProc = commStoredProc,
-  kCommFetchChunkRows = commFetchChunkRows,
-};
-
 class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
  public:
   explicit TBWKISQLCommand(Ref<TBWKISQLConnection> connection);

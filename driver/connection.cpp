@@ -66,10 +66,10 @@ SQLResult TBWKISQLConnection::getSQLMetaData(ISQLMetaData** MetaData) {
 
 SQLResult TBWKISQLConnection::SetOption(std::int32_t Option, std::intptr_t Value) {
   switch (Option) {
-    case kConnBlockingMode:
+    case connBlockingMode:
       blockingMode_ = static_cast<std::uint8_t>(Value);
       break;
-    case kConnIsolationLevel:
+    case connIsolationLevel:
       if (Value == 0) isolationLevel_ = 1;
       if (Value == 1) isolationLevel_ = 2;
       if (Value == 2) {
@@ -86,28 +86,28 @@ SQLResult TBWKISQLConnection::SetOption(std::int32_t Option, std::intptr_t Value
 SQLResult TBWKISQLConnection::GetOption(std::int32_t Option, void* PropValue,
                                         std::int16_t MaxLength, std::int16_t* Length) {
   switch (Option) {
-    case kConnBlockingMode: {
+    case connBlockingMode: {
       if (!PropValue || !Length) return SQL_ERROR;
       *static_cast<std::uint8_t*>(PropValue) = blockingMode_ ^ 1u;
       *Length = 1;
       return SQL_SUCCESS;
     }
-    case kConnIsolationLevel: {
+    case connIsolationLevel: {
       if (!PropValue) return SQL_ERROR;
       std::int32_t level = isolationLevel_ == 2 ? 1 : 0;
       std::memcpy(PropValue, &level, sizeof level);
       return SQL_SUCCESS;
     }
-    case kConnNativeHandle: {
+    case connNativeHandle: {
       if (!PropValue || !Length) return SQL_ERROR;
       PGconn* handle = session_.Handle();
       std::memcpy(PropValue, &handle, sizeof handle);
       *Length = sizeof handle;
       return SQL_SUCCESS;
     }
-    case kConnServerVersion:
+    case connServerVersion:
       return ServerVersionOption(static_cast<char*>(PropValue), MaxLength, Length);
-    case kConnDatabaseName: {
+    case connDatabaseName: {
       if (!PropValue || !Length) return SQL_ERROR;
       const std::string& name = session_.DatabaseName();
       CopyOptionText(name, static_cast<char*>(PropValue), MaxLength);

@@ -14,16 +14,6 @@
 
 namespace bwk {
 
-// Connection option numbers, as include/dbxpress.h publishes them.
-enum ConnectionOption : std::int32_t {
-  kConnBlockingMode = connBlockingMode,
-  kConnBlobSize = connBlobSize,
-  kConnIsolationLevel = connIsolationLevel,
-  kConnNativeHandle = connNativeHandle,
-  kConnServerVersion = connServerVersion,
-  kConnDatabaseName = connDatabaseName,
-};
-
 class TBWKISQLConnection final : public RefCounted<ISQLConnection> {
  public:
   explicit TBWKISQLConnection(Ref<TBWKISQLDriver> driver);

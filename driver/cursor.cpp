@@ -279,13 +279,13 @@ int TBWKISQLCursor::Column(std::uint16_t columnNumber) {
 
 SQLResult TBWKISQLCursor::SetOption(std::int32_t Option, std::intptr_t Value) {
   switch (Option) {
-    case kCursorDefaultStringLength:
+    case curDefaultStringLength:
       DefaultStringLength = static_cast<std::int16_t>(Value);
       return SQL_SUCCESS;
-    case kCursorKeepUnlistedTypes:
+    case curKeepUnlistedTypes:
       KeepUnlistedTypes = static_cast<std::uint8_t>(Value);
       return SQL_SUCCESS;
-    case kCursorTextAsMemo:
+    case curTextAsMemo:
       TextAsMemo = static_cast<std::uint8_t>(Value);
       return SQL_SUCCESS;
     default:
@@ -295,16 +295,16 @@ SQLResult TBWKISQLCursor::SetOption(std::int32_t Option, std::intptr_t Value) {
 
 SQLResult TBWKISQLCursor::GetOption(std::int32_t Option, void* PropValue, std::int16_t,
                                     std::int16_t* Length) {
-  if (Option < kCursorDefaultStringLength || Option > kCursorTextAsMemo) {
+  if (Option < curDefaultStringLength || Option > curTextAsMemo) {
     return DBXERR_NOTSUPPORTED;
   }
   if (!PropValue || !Length) return SQL_ERROR;
-  if (Option == kCursorDefaultStringLength) {
+  if (Option == curDefaultStringLength) {
     std::memcpy(PropValue, &DefaultStringLength, sizeof DefaultStringLength);
     *Length = sizeof DefaultStringLength;
   } else {
     *static_cast<std::uint8_t*>(PropValue) =
-        Option == kCursorKeepUnlistedTypes ? KeepUnlistedTypes : TextAsMemo;
+        Option == curKeepUnlistedTypes ? KeepUnlistedTypes : TextAsMemo;
     *Length = 1;
   }
   return SQL_SUCCESS;

@@ -39,13 +39,6 @@ struct TFieldMapping {
 };
 using TFieldMappings = std::vector<TFieldMapping>;
 
-// Cursor option numbers, as include/dbxpress.h publishes them.
-enum CursorOption : std::int32_t {
-  kCursorDefaultStringLength = curDefaultStringLength,
-  kCursorKeepUnlistedTypes = curKeepUnlistedTypes,
-  kCursorTextAsMemo = curTextAsMemo,
-};
-
 class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
  public:
   // A cursor over a statement's rows: column flags come from the columns'

@@ -29,7 +29,8 @@ SQLResult TBWKISQLCursor::RejectCell(std::uint16_t columnNumber, void* value,
                                      std::int32_t* isBlank) {
   return Guarded(ErrorText, [&] {
     if (Column(columnNumber) < 0) return SQL_ERROR;
-    ErrorText = value && isBlank ? "No current row." : "No buffer for the value or for its null flag.";
+    ErrorText =
+        value && isBlank ? "No current row." : "No buffer for the value or for its null flag.";
     return SQL_ERROR;
   });
 }
@@ -67,8 +68,7 @@ SQLResult TBWKISQLCursor::getString(std::uint16_t ColumnNumber, void* Value,
   return SQL_SUCCESS;
 }
 
-SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value,
-                                   std::int32_t* IsBlank) {
+SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
   if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
@@ -139,7 +139,8 @@ SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value,
   if (!TryTextToTimeStamp(text, v)) {
     SQLResult r = Guarded(ErrorText, [&] {
       DateTimeFault fault = TextToTimeStamp(text, v);
-      if (fault != DateTimeFault::kNone) return RefuseDateTime(text, DateTimeTarget::kTimeStamp, fault);
+      if (fault != DateTimeFault::kNone)
+        return RefuseDateTime(text, DateTimeTarget::kTimeStamp, fault);
       return SQL_SUCCESS;
     });
     if (r != SQL_SUCCESS) return r;
@@ -174,8 +175,7 @@ SQLResult TBWKISQLCursor::getDate(std::uint16_t ColumnNumber, void* Value, std::
   });
 }
 
-SQLResult TBWKISQLCursor::getBytes(std::uint16_t ColumnNumber, void* Value,
-                                   std::int32_t* IsBlank) {
+SQLResult TBWKISQLCursor::getBytes(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank) {
   SQLResult status;
   std::string_view text;
   if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;

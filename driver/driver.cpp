@@ -7,9 +7,7 @@
 
 namespace bwk {
 
-namespace {
-constexpr std::int32_t kDriverOptionBlobSize = drvBlobSize;
-}
+namespace {}
 
 SQLResult TBWKISQLDriver::getSQLConnection(ISQLConnection** Conn) {
   if (!Conn) return DBXERR_NOMEMORY;
@@ -23,13 +21,13 @@ SQLResult TBWKISQLDriver::getSQLConnection(ISQLConnection** Conn) {
 }
 
 SQLResult TBWKISQLDriver::SetOption(std::int32_t Option, std::intptr_t Value) {
-  if (Option == kDriverOptionBlobSize) BlobSize_ = static_cast<std::int32_t>(Value);
+  if (Option == drvBlobSize) BlobSize_ = static_cast<std::int32_t>(Value);
   return SQL_SUCCESS;
 }
 
 SQLResult TBWKISQLDriver::GetOption(std::int32_t Option, void* PropValue, std::int16_t,
                                     std::int16_t* Length) {
-  if (Option == kDriverOptionBlobSize) {
+  if (Option == drvBlobSize) {
     if (!PropValue || !Length) return SQL_ERROR;
     std::int32_t v = BlobSize_;
     std::memcpy(PropValue, &v, sizeof v);

@@ -11,25 +11,6 @@
 namespace bwk {
 namespace {
 
-enum MetaDataOption : std::int32_t {
-  kMetaCatalogName = metaCatalogName,
-  kMetaSchemaName = metaSchemaName,
-  kMetaDatabaseName = metaDatabaseName,
-  kMetaDatabaseVersion = metaDatabaseVersion,
-  kMetaIsolationLevel = metaIsolationLevel,
-  kMetaSupportsTransaction = metaSupportsTransaction,
-  kMetaMaxObjectNameLength = metaMaxObjectNameLength,
-  kMetaMaxColumnsInTable = metaMaxColumnsInTable,
-  kMetaMaxColumnsInSelect = metaMaxColumnsInSelect,
-  kMetaMaxRowSize = metaMaxRowSize,
-  kMetaMaxSqlLength = metaMaxSqlLength,
-  kMetaObjectQuoteChar = metaObjectQuoteChar,
-  kMetaSqlEscapeChar = metaSqlEscapeChar,
-  kMetaProcSupportsCursor = metaProcSupportsCursor,
-  kMetaProcSupportsCursors = metaProcSupportsCursors,
-  kMetaSupportsTransactions = metaSupportsTransactions,
-};
-
 std::int16_t ClampLength(std::size_t n) {
   return static_cast<std::int16_t>(std::min<std::size_t>(n, 32767));
 }
@@ -57,8 +38,8 @@ SQLResult WriteFixed(T fact, void* value, std::int16_t* length) {
 SQLResult TBWKISQLMetaData::SetOption(std::int32_t Option, std::intptr_t Value) {
   const char* text = reinterpret_cast<const char*>(Value);
   return Guarded(ErrorText, [&] {
-    if (Option == kMetaCatalogName) CatalogName = text ? text : "";
-    if (Option == kMetaSchemaName) SchemaName = text ? text : "";
+    if (Option == metaCatalogName) CatalogName = text ? text : "";
+    if (Option == metaSchemaName) SchemaName = text ? text : "";
     return SQL_SUCCESS;
   });
 }
@@ -66,40 +47,40 @@ SQLResult TBWKISQLMetaData::SetOption(std::int32_t Option, std::intptr_t Value) 
 SQLResult TBWKISQLMetaData::GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                       std::int16_t* Length) {
   switch (Option) {
-    case kMetaCatalogName:
+    case metaCatalogName:
       return WriteText(CatalogName, PropValue, MaxLength, Length, true);
-    case kMetaSchemaName:
+    case metaSchemaName:
       return WriteText(SchemaName, PropValue, MaxLength, Length, true);
-    case kMetaDatabaseName:
+    case metaDatabaseName:
       return WriteText(Connection->Session().DatabaseName(), PropValue, MaxLength, Length, false);
-    case kMetaDatabaseVersion:
+    case metaDatabaseVersion:
       return DatabaseVersionOption(static_cast<char*>(PropValue), MaxLength, Length);
-    case kMetaIsolationLevel: {
+    case metaIsolationLevel: {
       if (!PropValue) return SQL_ERROR;
       std::int32_t serializable = Connection->IsolationLevel() == 2 ? 1 : 0;
       std::memcpy(PropValue, &serializable, sizeof serializable);
       return SQL_SUCCESS;
     }
-    case kMetaSupportsTransaction:
-    case kMetaProcSupportsCursor:
-    case kMetaProcSupportsCursors:
+    case metaSupportsTransaction:
+    case metaProcSupportsCursor:
+    case metaProcSupportsCursors:
       return WriteFixed<std::uint8_t>(1, PropValue, Length);
-    case kMetaMaxObjectNameLength:
+    case metaMaxObjectNameLength:
       return WriteFixed<std::int32_t>(32, PropValue, Length);
-    case kMetaMaxColumnsInTable:
+    case metaMaxColumnsInTable:
       return WriteFixed<std::int32_t>(1600, PropValue, Length);
-    case kMetaMaxColumnsInSelect:
-    case kMetaMaxRowSize:
+    case metaMaxColumnsInSelect:
+    case metaMaxRowSize:
       return WriteFixed<std::int32_t>(2147483647, PropValue, Length);
-    case kMetaObjectQuoteChar:
+    case metaObjectQuoteChar:
       if (!Length) return SQL_ERROR;
       *Length = 0;
       return SQL_SUCCESS;
-    case kMetaSqlEscapeChar:
+    case metaSqlEscapeChar:
       return WriteFixed<std::uint8_t>('\\', PropValue, Length);
-    case kMetaSupportsTransactions:
+    case metaSupportsTransactions:
       return WriteFixed<std::uint8_t>(0, PropValue, Length);
-    case kMetaMaxSqlLength:
+    case metaMaxSqlLength:
     default:
       return SQL_SUCCESS;
   }

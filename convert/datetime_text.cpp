@@ -10,8 +10,10 @@ namespace {
 
 constexpr int kMaxFractionDigits = 6;
 
-// Splits `text` at every `delimiter` as SplitText does, without allocating:
-// the first `n` pieces go to `out`, and the number of all pieces is returned.
+// Splits `text` at every `delimiter`, without allocating: empty pieces count
+// (two delimiters side by side, or one at either end), the first `n` pieces
+// go to `out`, and the number of all pieces is returned, one more than the
+// delimiters.
 std::size_t SplitView(std::string_view text, char delimiter, std::string_view* out, std::size_t n) {
   std::size_t count = 0;
   for (std::size_t start = 0;; ++count) {

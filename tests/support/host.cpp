@@ -1,13 +1,12 @@
 #include "tests/support/host.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
 #include "tests/support/shadow_catalogue.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_platform.h"
 
 namespace bwk::test {
 namespace {
@@ -18,12 +17,8 @@ std::string DriverPath() {
 }
 
 GetSQLDriverFunc LoadEntry() {
-  const std::string path = DriverPath();
-  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!lib) throw std::runtime_error("dlopen " + path + ": " + dlerror());
-  void* entry = dlsym(lib, "getSQLDriverPOSTGRESQL");
-  if (!entry) throw std::runtime_error("dlsym getSQLDriverPOSTGRESQL: " + std::string(dlerror()));
-  return reinterpret_cast<GetSQLDriverFunc>(entry);
+  return reinterpret_cast<GetSQLDriverFunc>(
+      LoadLibraryExport(DriverPath(), "getSQLDriverPOSTGRESQL"));
 }
 
 void Check(SQLResult rc, const std::string& what, const std::string& error_text = {}) {

@@ -1,6 +1,5 @@
-#include <windows.h>
-
 #include <stdlib.h>
+#include <windows.h>
 
 #include <stdexcept>
 
@@ -31,7 +30,8 @@ void* LoadLibraryExport(const std::string& path, const char* name) {
   HMODULE lib = ::LoadLibraryA(path.c_str());
   if (!lib) throw std::runtime_error("LoadLibrary " + path + ": " + LastErrorText());
   auto entry = reinterpret_cast<void*>(::GetProcAddress(lib, name));
-  if (!entry) throw std::runtime_error("GetProcAddress " + std::string(name) + ": " + LastErrorText());
+  if (!entry)
+    throw std::runtime_error("GetProcAddress " + std::string(name) + ": " + LastErrorText());
   return entry;
 }
 

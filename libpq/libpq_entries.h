@@ -7,6 +7,10 @@
 
 #include <libpq-fe.h>
 
+// The 64-bit large-object calls pass offsets as pg_int64; a header
+// configured for another platform would make them a narrower type.
+static_assert(sizeof(pg_int64) == 8, "libpq-fe.h's pg_int64 must be 64 bits wide");
+
 namespace bwk {
 
 // PQnotifyFree is gone from current headers (it became PQfreemem); its slot

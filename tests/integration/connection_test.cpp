@@ -9,6 +9,7 @@
 #include "tests/support/cursor_reader.h"
 #include "tests/support/host.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_platform.h"
 
 namespace bwk::test {
 namespace {
@@ -273,9 +274,9 @@ TEST(Connection, SessionGetsIsoDatesWhateverTheServerDefault) {
 }
 
 TEST(Connection, HostOptionsFromTheEnvironmentAreKept) {
-  ::setenv("PGOPTIONS", "-c application_name=bwk_from_env", 1);
+  SetEnvironment("PGOPTIONS", "-c application_name=bwk_from_env");
   auto conn = ConnectSuper();
-  ::unsetenv("PGOPTIONS");
+  UnsetEnvironment("PGOPTIONS");
   EXPECT_EQ(Scalar(conn.get(), "show application_name"), "bwk_from_env");
   EXPECT_EQ(Scalar(conn.get(), "show datestyle").substr(0, 3), "ISO");
 }

@@ -1,7 +1,6 @@
 // How a cursor describes its columns: logical types, sizes, nullability and
 // auto-increment, and what it caches per connection to do so.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "tests/support/cursor_reader.h"
 #include "tests/support/host.h"

@@ -2,19 +2,15 @@
 // library as a host list and a port list, which it tries in order, keeping
 // the first server that accepts. A host names its primary and its standby
 // this way and reaches whichever is up.
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/support/cursor_reader.h"
+#include "tests/support/dead_port.h"
 #include "tests/support/host.h"
 #include "tests/support/test_env.h"
 
@@ -23,35 +19,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-// A loopback port that is bound but never listens: every connect to it is
-// refused, as to a server that is down, and no other process can take the
-// port while the object lives.
-class DeadPort {
- public:
-  DeadPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    if (fd_ < 0) throw std::runtime_error("socket() failed");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    if (::bind(fd_, raw, size) != 0 || ::getsockname(fd_, raw, &size) != 0) {
-      ::close(fd_);
-      throw std::runtime_error("no free loopback port");
-    }
-    port_ = std::to_string(ntohs(address.sin_port));
-  }
-  ~DeadPort() { ::close(fd_); }
-  DeadPort(const DeadPort&) = delete;
-  DeadPort& operator=(const DeadPort&) = delete;
-
-  const std::string& port() const { return port_; }
-
- private:
-  int fd_;
-  std::string port_;
-};
 
 // "host,host:port1,port2/db" on the test cluster's host.
 std::string TwoServerName(const std::string& firstPort, const std::string& secondPort) {

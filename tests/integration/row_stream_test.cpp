@@ -22,9 +22,11 @@ namespace bwk::test {
 namespace {
 
 // How long releasing a stream mid-way may take: the rows already on their
-// way are read and dropped, many times slower under AddressSanitizer. Reading
-// all ten million rows takes far longer in either build.
-#if defined(__SANITIZE_ADDRESS__)
+// way are read and dropped, many times slower under AddressSanitizer and in
+// the Windows build, whose tests run under Wine (emulated where the machine
+// runs no 32-bit code). Reading all ten million rows takes far longer in
+// every build.
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
 constexpr double kReleaseSeconds = 20.0;
 #else
 constexpr double kReleaseSeconds = 1.0;

@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "tests/support/test_platform.h"
+
 namespace bwk::test {
 namespace {
 
@@ -55,7 +57,7 @@ TestEnv Load() {
                              " or set BWK_PGHOST, BWK_PGDATABASE and BWK_PGSUPERUSER");
   }
   if (const std::string passfile = setting("BWK_PGPASSFILE"); !passfile.empty()) {
-    ::setenv("PGPASSFILE", passfile.c_str(), 1);
+    SetEnvironment("PGPASSFILE", passfile);
   }
   return env;
 }

@@ -13,7 +13,9 @@ class CommaDecimalLocale {
  public:
   CommaDecimalLocale() : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8",
-                             "es_ES.UTF-8", "it_IT.UTF-8", "ru_RU.UTF-8"}) {
+                             "es_ES.UTF-8", "it_IT.UTF-8", "ru_RU.UTF-8",
+                             // the Windows C runtime's name
+                             "German_Germany.1252"}) {
       if (std::setlocale(LC_NUMERIC, name) != nullptr &&
           std::string(std::localeconv()->decimal_point) == ",") {
         active_ = true;

@@ -18,6 +18,29 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
 // Switches the calling thread's locale for one scope.
+#ifdef _WIN32
+// The C runtime of Windows switches a thread's own locale with setlocale
+// once the thread has one of its own.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name)
+      : mode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)),
+        previous_(setlocale(LC_ALL, nullptr)),
+        ok_(setlocale(LC_ALL, name) != nullptr) {}
+  ~ScopedLocale() {
+    setlocale(LC_ALL, previous_.c_str());
+    _configthreadlocale(mode_);
+  }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  int mode_;
+  std::string previous_;
+  bool ok_;
+};
+#else
 class ScopedLocale {
  public:
   explicit ScopedLocale(const char* name) : locale_(newlocale(LC_ALL_MASK, name, nullptr)) {
@@ -36,6 +59,7 @@ class ScopedLocale {
   locale_t locale_;
   locale_t previous_ = nullptr;
 };
+#endif
 
 std::size_t Count(const std::string& text, const std::string& piece) {
   std::size_t n = 0;

@@ -1,0 +1,353 @@
+// The client-library loader on Windows, with real DLLs under Wine: the
+// search order, the version resource check and loading. The fixtures are the
+// libpq.dll beside this program and the small DLLs of loader_fixtures/,
+// built with version resources of another release, of another product, with
+// the strings under another language, and with none at all.
+#include <windows.h>
+// windows.h names a system function FormatMessage by a macro; these tests
+// mean the driver's own (common/messages.h).
+#undef FormatMessage
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/messages.h"
+#include "libpq/loader.h"
+#include "libpq/loader_internal.h"
+#include "port/platform.h"
+
+namespace bwk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedVariable {
+ public:
+  explicit ScopedVariable(const char* name)
+      : name_(name), saved_(platform::ReadEnvironment(name)) {}
+  ~ScopedVariable() { Set(saved_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  void Set(const std::optional<std::string>& value) {
+    ::SetEnvironmentVariableA(name_, value ? value->c_str() : nullptr);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+enum class Fixture { kLibpq, kOtherRelease, kOtherProduct, kOtherLanguage, kNoVersion, kDirectory };
+
+fs::path ProgramPath() {
+  return fs::path(platform::ProgramDirectory());
+}
+
+fs::path FixturePath(Fixture kind) {
+  const fs::path fixtures = ProgramPath() / "loader_fixtures";
+  switch (kind) {
+    case Fixture::kOtherRelease:
+      return fixtures / "other_release.dll";
+    case Fixture::kOtherProduct:
+      return fixtures / "other_product.dll";
+    case Fixture::kOtherLanguage:
+      return fixtures / "other_language.dll";
+    case Fixture::kNoVersion:
+      return fixtures / "no_version.dll";
+    default:
+      return ProgramPath() / "libpq.dll";
+  }
+}
+
+bool CalledSlotsFilled(const LibpqEntries& entries) {
+#define BWK_PRESENT(name) &&entries.name != nullptr
+  return true BWK_LIBPQ_CALLED(BWK_PRESENT);
+#undef BWK_PRESENT
+}
+
+// Each test runs in a fresh directory tree whose "cwd" is the current
+// directory; in paths "$" stands for the tree's root and "/" for "\".
+class LoaderWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("bwk-loader-" + std::to_string(::GetCurrentProcessId()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    savedDirectory_ = fs::current_path();
+    fs::create_directories(root_ / "cwd");
+    fs::current_path(root_ / "cwd");
+  }
+
+  void ResetTree() {
+    fs::current_path(root_);
+    for (const auto& entry : fs::directory_iterator(root_)) fs::remove_all(entry.path());
+    fs::create_directory(root_ / "cwd");
+    fs::current_path(root_ / "cwd");
+  }
+
+  void TearDown() override {
+    UnloadLibpq();
+    fs::current_path(savedDirectory_);
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  std::string Expand(const std::string& text) const {
+    std::string result;
+    for (char c : text) {
+      if (c == '$') {
+        result += root_.string();
+      } else {
+        result += c == '/' ? '\\' : c;
+      }
+    }
+    return result;
+  }
+
+  std::vector<std::string> Expand(const std::vector<std::string>& texts) const {
+    std::vector<std::string> result;
+    for (const auto& text : texts) result.push_back(Expand(text));
+    return result;
+  }
+
+  // Creates `relative`\libpq.dll below the root as the given kind of file.
+  // The real library takes the OpenSSL DLLs it was built with along.
+  void Place(const std::string& relative, Fixture kind) const {
+    const fs::path directory = root_ / relative;
+    fs::create_directories(directory);
+    if (kind == Fixture::kDirectory) {
+      fs::create_directory(directory / "libpq.dll");
+      return;
+    }
+    fs::copy_file(FixturePath(kind), directory / "libpq.dll");
+    if (kind != Fixture::kLibpq) return;
+    for (const auto& entry : fs::directory_iterator(ProgramPath())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("libssl", 0) == 0 || name.rfind("libcrypto", 0) == 0) {
+        fs::copy_file(entry.path(), directory / name);
+      }
+    }
+  }
+
+  void SetPath(const std::optional<std::string>& value) {
+    path_.Set(value ? std::optional(Expand(*value)) : std::nullopt);
+  }
+
+  fs::path root_;
+  fs::path savedDirectory_;
+  ScopedVariable path_{"PATH"};
+};
+
+TEST_F(LoaderWindowsTest, TheFileNameIsLibpqDll) {
+  EXPECT_EQ(LibpqFileName, "libpq.dll");
+}
+
+TEST_F(LoaderWindowsTest, TheVersionResourceDecides) {
+  struct Case {
+    Fixture kind;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {Fixture::kLibpq, true},
+      {Fixture::kOtherRelease, false},
+      {Fixture::kOtherProduct, false},
+      {Fixture::kOtherLanguage, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(FixturePath(c.kind).string());
+    LibpqLastError = "stale";
+    EXPECT_EQ(CheckLibpqVersion(FixturePath(c.kind).string()), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(LibpqLastError, "");
+    }
+  }
+  try {
+    CheckLibpqVersion(FixturePath(Fixture::kNoVersion).string());
+    ADD_FAILURE() << "no exception for a file without version information";
+  } catch (const BWKException& e) {
+    EXPECT_EQ(e.what(), FormatMessage(kMsgLibpqInternal, "libpq.dll"));
+  }
+}
+
+struct FindCase {
+  const char* what;
+  std::vector<std::pair<std::string, Fixture>> files;
+  std::optional<std::string> pathVariable;
+  std::string found;  // empty when the search fails
+  MessageId error;    // with `found` empty: the message LibpqLastError holds
+  std::string errorArgument;
+  std::vector<std::string> first = {};  // the driver's and the program's directories
+};
+
+const FindCase kFindCases[] = {
+    {"a library planted in the current directory is not loaded",
+     {{"cwd", Fixture::kLibpq}},
+     "$/a",
+     "",
+     kMsgLibpqNotFound,
+     "libpq.dll",
+     {"$/own", "$/prog"}},
+    {"the driver's own directory first",
+     {{"own", Fixture::kLibpq}, {"prog", Fixture::kLibpq}, {"a", Fixture::kLibpq}},
+     "$/a",
+     "$/own/libpq.dll",
+     {},
+     "",
+     {"$/own", "$/prog"}},
+    {"then the program's directory, before PATH",
+     {{"prog", Fixture::kLibpq}, {"a", Fixture::kLibpq}},
+     "$/a",
+     "$/prog/libpq.dll",
+     {},
+     "",
+     {"$/own", "$/prog"}},
+    {"a refused candidate beside the driver ends the search",
+     {{"own", Fixture::kOtherRelease}, {"a", Fixture::kLibpq}},
+     "$/a",
+     "",
+     kMsgLibpqWrongVersion,
+     "$/own/libpq.dll",
+     {"$/own"}},
+    {"later PATH element", {{"a", Fixture::kLibpq}}, "$/b;$/a", "$/a/libpq.dll", {}, ""},
+    {"element ending in a backslash", {{"a", Fixture::kLibpq}}, "$/a/", "$/a/libpq.dll", {}, ""},
+    {"empty elements are kept and name no directory",
+     {{"cwd", Fixture::kLibpq}, {"a", Fixture::kLibpq}},
+     ";;$/a;",
+     "$/a/libpq.dll",
+     {},
+     ""},
+    {"first candidate decides though a later one passes",
+     {{"a", Fixture::kOtherProduct}, {"b", Fixture::kLibpq}},
+     "$/a;$/b",
+     "",
+     kMsgLibpqWrongVersion,
+     "$/a/libpq.dll"},
+    {"another release is refused by name",
+     {{"a", Fixture::kOtherRelease}},
+     "$/a",
+     "",
+     kMsgLibpqWrongVersion,
+     "$/a/libpq.dll"},
+    {"a directory named libpq.dll is no candidate",
+     {{"a", Fixture::kDirectory}, {"b", Fixture::kLibpq}},
+     "$/a;$/b",
+     "$/b/libpq.dll",
+     {},
+     ""},
+    {"PATH unset: nothing is searched",
+     {{"cwd", Fixture::kLibpq}, {"own", Fixture::kLibpq}},
+     std::nullopt,
+     "",
+     kMsgLibpqNotFound,
+     "libpq.dll",
+     {"$/own"}},
+    {"empty PATH counts as unset",
+     {{"own", Fixture::kLibpq}},
+     "",
+     "",
+     kMsgLibpqNotFound,
+     "libpq.dll",
+     {"$/own"}},
+    {"nothing anywhere", {}, "$/a;$/b", "", kMsgLibpqNotFound, "libpq.dll", {"$/own"}},
+};
+
+TEST_F(LoaderWindowsTest, FindsTheFirstCandidate) {
+  for (const auto& c : kFindCases) {
+    SCOPED_TRACE(c.what);
+    ResetTree();
+    for (const auto& [directory, kind] : c.files) Place(directory, kind);
+    SetPath(c.pathVariable);
+    LibpqLastError = "stale";
+    std::string path = "stale";
+    FindLibpqIn(LibpqFileName, Expand(c.first), {}, path);
+    EXPECT_EQ(path, Expand(c.found));
+    EXPECT_EQ(LibpqLastError,
+              c.found.empty() ? FormatMessage(c.error, Expand(c.errorArgument)) : "");
+  }
+}
+
+TEST_F(LoaderWindowsTest, FileWithoutVersionInformationRaises) {
+  Place("a", Fixture::kNoVersion);
+  Place("b", Fixture::kLibpq);
+  SetPath("$/a;$/b");
+  LibpqLastError = "stale";
+  std::string path;
+  try {
+    FindLibpqIn(LibpqFileName, {}, {}, path);
+    ADD_FAILURE() << "no exception for a file without version information";
+  } catch (const BWKException& e) {
+    EXPECT_EQ(e.what(), FormatMessage(kMsgLibpqInternal, "libpq.dll"));
+  }
+  EXPECT_EQ(path, "");
+  EXPECT_EQ(LibpqLastError, "stale");
+}
+
+TEST_F(LoaderWindowsTest, FirstPlacesAreTheDriversAndTheProgramsDirectories) {
+  // The unit tests link the driver's layers, so both are this program's.
+  const std::vector<std::string> expected = {platform::ProgramDirectory(),
+                                             platform::ProgramDirectory()};
+  EXPECT_EQ(LibpqFirstDirectories(), expected);
+  EXPECT_TRUE(LibpqFallbackDirectories().empty());
+}
+
+TEST_F(LoaderWindowsTest, RealSearchPassesOverALibraryPlantedInTheCurrentDirectory) {
+  // A library in the current directory that would be refused, or would
+  // raise, were it ever looked at; the one beside this program is found.
+  Place("cwd", Fixture::kNoVersion);
+  SetPath("$/a");
+  std::string path;
+  FindLibpq(LibpqFileName, path);
+  EXPECT_EQ(path, platform::JoinPath(platform::ProgramDirectory(), "libpq.dll"));
+  EXPECT_EQ(LibpqLastError, "");
+  ASSERT_TRUE(LoadLibpq());
+  EXPECT_TRUE(CalledSlotsFilled(Libpq));
+}
+
+TEST_F(LoaderWindowsTest, LoadsACopyWithItsOwnDependenciesAndUnloads) {
+  Place("a", Fixture::kLibpq);
+  const std::string file = Expand("$/a/libpq.dll");
+  ASSERT_TRUE(LoadLibpq(file)) << LibpqLastError;
+  EXPECT_TRUE(CalledSlotsFilled(Libpq));
+  HMODULE loaded = nullptr;
+  EXPECT_TRUE(
+      ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, file.c_str(), &loaded));
+  UnloadLibpq();
+  EXPECT_FALSE(CalledSlotsFilled(Libpq));
+  EXPECT_EQ(LibpqLastError, "");
+}
+
+TEST_F(LoaderWindowsTest, LoadingAfterTheFileWasDeletedFails) {
+  Place("a", Fixture::kLibpq);
+  SetPath("$/a");
+  std::string path;
+  FindLibpqIn(LibpqFileName, {}, {}, path);
+  ASSERT_EQ(path, Expand("$/a/libpq.dll"));
+  fs::remove(path);
+  EXPECT_FALSE(LoadLibpq(path));
+  EXPECT_EQ(LibpqLastError, MessageText(kMsgLibpqNotLoadable));
+  EXPECT_FALSE(CalledSlotsFilled(Libpq));
+}
+
+TEST_F(LoaderWindowsTest, ALibraryWithoutLibpqsEntryPointsIsRefusedWhole) {
+  // The fixture passes no version check, so only a given path loads it.
+  Place("a", Fixture::kOtherRelease);
+  const std::string file = Expand("$/a/libpq.dll");
+  EXPECT_FALSE(LoadLibpq(file));
+  EXPECT_EQ(LibpqLastError, FormatMessage(kMsgLibpqInternal, file));
+  EXPECT_FALSE(CalledSlotsFilled(Libpq));
+  // Nothing stayed half loaded: the real one loads next.
+  EXPECT_TRUE(LoadLibpq(FixturePath(Fixture::kLibpq).string()));
+  EXPECT_TRUE(CalledSlotsFilled(Libpq));
+}
+
+}  // namespace
+}  // namespace bwk

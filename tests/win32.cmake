@@ -1,0 +1,113 @@
+# The unit suite and the integration suite built for 32-bit Windows and run
+# under Wine (the toolchain's emulator, scripts/wine-run), against the same
+# throwaway Linux server as the Linux build. Every program start under Wine
+# costs seconds, so each suite runs as ONE test process with all its cases;
+# ctest shows one result per suite and the output lists the cases.
+
+set(BWK_LIBPQ_DLL "" CACHE FILEPATH "The 32-bit libpq.dll the tests load (scripts/build-libpq-dll)")
+if(NOT EXISTS "${BWK_LIBPQ_DLL}")
+  message(FATAL_ERROR "set BWK_LIBPQ_DLL to a 32-bit libpq.dll (scripts/build-libpq-dll prints one)")
+endif()
+
+# GoogleTest compiled with the cross compiler (Debian's libgtest.a is a Linux
+# archive).
+set(BWK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${BWK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# libpq.dll, and the OpenSSL DLLs built with it, beside the programs and the
+# driver: the driver's loader looks there first, and the integration tests
+# link it for their side connection.
+get_filename_component(libpq_dir "${BWK_LIBPQ_DLL}" DIRECTORY)
+file(GLOB libpq_dlls "${libpq_dir}/*.dll")
+file(COPY ${libpq_dlls} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+set(BWK_TEST_LIBPQ ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/libpq.dll)
+
+# The environment of every program under Wine: Wine hands the Linux
+# environment through, so a client encoding or server options set for the
+# harness would reach libpq.dll and the driver. LC_ALL=en_US.UTF-8 makes
+# Wine's ANSI code page 1252, whatever the caller's locale.
+set(BWK_WINE_ENVIRONMENT
+    LC_ALL=set:en_US.UTF-8 PGCLIENTENCODING=unset: PGOPTIONS=unset: PGSERVICE=unset:
+    PGSERVICEFILE=unset: PGSYSCONFDIR=unset: PGHOST=unset: PGPORT=unset:
+    PGDATABASE=unset: PGUSER=unset: PGPASSWORD=unset: PGTZ=unset: PGDATESTYLE=unset:
+    PGSSLMODE=unset: BWK_DRIVER_PATH=unset:)
+
+# Unit tests. Left out here, as they hold the Linux half only:
+#   elf_soname_test     ELF files are a Linux format
+#   loader_test         the Linux loader's places and soname check, with
+#                       dlopen (loader_windows_test is the Windows one)
+#   platform_test       the POSIX half of port/ (symbolic links, ":" lists);
+#                       platform_windows_test checks the Windows half
+file(GLOB unit_sources CONFIGURE_DEPENDS unit/*.cpp)
+list(FILTER unit_sources EXCLUDE REGEX "${BWK_OTHER_PLATFORM_SOURCES}")
+list(FILTER unit_sources EXCLUDE REGEX "/(elf_soname_test|loader_test|platform_test)\\.cpp$")
+add_executable(bwk_unit_tests ${unit_sources})
+target_link_libraries(bwk_unit_tests PRIVATE bwk_driver GTest::gtest GTest::gmock GTest::gtest_main)
+
+# Fixtures of the loader tests: tiny DLLs with a version resource of another
+# release, of another product, and none at all.
+enable_language(RC)
+include(${CMAKE_CURRENT_SOURCE_DIR}/windows/loader_fixtures.cmake)
+
+# The cases' results also go to bwk_unit_tests.xml beside the program, which
+# tests/run_windows counts.
+add_test(NAME bwk_unit_tests COMMAND bwk_unit_tests --gtest_output=xml:bwk_unit_tests.xml)
+set_tests_properties(bwk_unit_tests PROPERTIES
+  WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+  ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT}" TIMEOUT 900)
+
+# Integration tests. Left out here, as they only make sense on Linux:
+#   libpq_places_test, libpq_refused_test
+#                      the Linux loader's places and refusals (ELF fakes,
+#                      dlopen); the unit suite's loader_windows_test covers
+#                      the Windows loader with its own fixtures
+#   lost_server_test   stops and restarts clusters of its own through
+#                      tests/support/pgcluster.sh, a shell script a Windows
+#                      program cannot run
+#   metadata_schemas_test, shadow_search_path_test
+#                      compare with psql and rerun the test program, through
+#                      a POSIX shell (popen)
+#   long_run_test      counts the process's descriptors in /proc
+#   process_stats.cpp  reads /proc; process_stats_windows.cpp replaces it
+set(PGCLUSTER_DIR ${CMAKE_BINARY_DIR}/pgcluster)
+file(GLOB integration_sources CONFIGURE_DEPENDS integration/*.cpp support/*.cpp)
+list(FILTER integration_sources EXCLUDE REGEX "${BWK_OTHER_PLATFORM_SOURCES}")
+list(FILTER integration_sources EXCLUDE REGEX
+     "/(libpq_places_test|libpq_refused_test|lost_server_test|metadata_schemas_test|shadow_search_path_test|long_run_test|process_stats)\\.cpp$")
+add_executable(bwk_integration_tests ${integration_sources})
+target_include_directories(bwk_integration_tests PRIVATE ${CMAKE_SOURCE_DIR}
+  ${CMAKE_SOURCE_DIR}/include ${LIBPQ_INCLUDE_DIR})
+target_compile_definitions(bwk_integration_tests PRIVATE
+  BWK_DRIVER_PATH="dbexpbwk.dll"
+  BWK_PGCLUSTER_ENV="${PGCLUSTER_DIR}/env")
+# GNU ld links a DLL directly; no import library is needed.
+target_link_libraries(bwk_integration_tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
+  ${BWK_TEST_LIBPQ} psapi ws2_32 Threads::Threads)
+add_dependencies(bwk_integration_tests dbexpbwk)
+
+add_test(NAME pgcluster_start
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/pgcluster.sh start ${PGCLUSTER_DIR})
+add_test(NAME pgcluster_stop
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/pgcluster.sh stop ${PGCLUSTER_DIR})
+set_tests_properties(pgcluster_start PROPERTIES FIXTURES_SETUP pg)
+set_tests_properties(pgcluster_stop PROPERTIES FIXTURES_CLEANUP pg)
+
+# The shared suite's expected texts are UTF-8, so it runs as a host that
+# names UTF-8 as its client encoding; code_page_windows_test removes the
+# setting for its own connections, as a host in code page 1252 runs.
+add_test(NAME bwk_integration_tests
+  COMMAND bwk_integration_tests --gtest_output=xml:bwk_integration_tests.xml)
+set_tests_properties(bwk_integration_tests PROPERTIES
+  FIXTURES_REQUIRED pg RESOURCE_LOCK pgserver
+  WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+  ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT};PGCLIENTENCODING=set:UTF8" TIMEOUT 1800)
+
+# A host in a process of its own: unloads the driver with FreeLibrary, or
+# exits with its objects still open.
+include(${CMAKE_CURRENT_SOURCE_DIR}/windows/host_lifetime.cmake)
+
+# The export and import tables, read on the build machine.
+add_test(NAME exports_only_entry_point
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_pe_tables.sh ${CMAKE_OBJDUMP}
+          $<TARGET_FILE:dbexpbwk> getSQLDriverPOSTGRESQL)

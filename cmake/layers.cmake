@@ -11,15 +11,15 @@
 #   port     the operating-system calls (one half per platform)
 #
 # The host kit (hostkit/) is no part of the driver: it is what a host of
-# the driver shares, and it may use none of the driver's layers, which may
-# not use it either.
+# the driver shares. It may use the operating-system layer and none of the
+# driver's other layers, which may not use it either.
 set(BWK_LAYER_USES_driver  driver session libpq convert common port)
 set(BWK_LAYER_USES_session session libpq convert common port)
 set(BWK_LAYER_USES_libpq   libpq common port)
 set(BWK_LAYER_USES_convert convert common)
 set(BWK_LAYER_USES_common  common)
 set(BWK_LAYER_USES_port    port)
-set(BWK_LAYER_USES_hostkit hostkit)
+set(BWK_LAYER_USES_hostkit hostkit port)
 set(BWK_LAYERS driver session libpq convert common port hostkit)
 
 # Fails configuring when a file of `layer` includes "other/..." for a layer

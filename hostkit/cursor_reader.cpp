@@ -11,7 +11,10 @@ bool CursorReader::Open(ISQLCursor* cursor, std::string& error) {
   slots_.clear();
   if (!DescribeColumns(cursor, columns_, error)) return false;
   slots_.resize(columns_.size());
-  for (std::size_t i = 0; i < columns_.size(); ++i) slots_[i].value.type = columns_[i].type;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    slots_[i].value.type = columns_[i].type;
+    slots_[i].value.subtype = columns_[i].subtype;
+  }
   return true;
 }
 

@@ -20,6 +20,7 @@ namespace bwk::hostkit {
 // holds it follows the column's logical type `type`.
 struct Value {
   std::uint16_t type = fldUNKNOWN;
+  std::uint16_t subtype = 0;   // the column's; tells a memo BLOB from a binary one
   SQLResult rc = SQL_SUCCESS;  // the getter's result; when not SQL_SUCCESS,
   std::string error;           // the cursor's text after the failure
   bool isNull = false;

@@ -17,11 +17,18 @@ struct Executed {
   Held<ISQLCursor> cursor;
 };
 
-// Runs `sql` through a fresh command of `connection`. On failure returns
-// false with the driver's text (the connection's when no command could be
-// made, else the command's) in `error`.
+// A fresh command of `connection` in `executed` (its cursor released). With
+// `chunkRows` > 0 the command streams a query's rows as they arrive, that
+// many at a time (command option commFetchChunkRows), instead of reading
+// the whole result first. False with the driver's text in `error`.
+bool NewCommand(ISQLConnection* connection, std::int32_t chunkRows, Executed& executed,
+                std::string& error);
+
+// Runs `sql` through a fresh command of `connection` (NewCommand). On
+// failure returns false with the driver's text (the connection's when no
+// command could be made, else the command's) in `error`.
 bool ExecuteImmediate(ISQLConnection* connection, const std::string& sql, Executed& executed,
-                      std::string& error);
+                      std::string& error, std::int32_t chunkRows = 0);
 
 }  // namespace bwk::hostkit
 

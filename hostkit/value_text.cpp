@@ -137,6 +137,10 @@ std::string ValueText(const Value& value) {
     case fldVARBYTES:
       return HexText(value.bytes);
     case fldBLOB:
+      // A streamed text or byte column arrives as a BLOB; a large object is
+      // only named, as it may be far larger than a screen.
+      if (value.subtype == fldstMEMO) return std::string(value.bytes);
+      if (value.subtype != fldstLARGEOBJECT) return HexText(value.bytes);
       return "<blob " + std::to_string(value.bytes.size()) + " bytes>";
     default:
       return std::string(value.bytes);

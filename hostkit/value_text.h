@@ -41,7 +41,8 @@ std::string DoubleText(double value);
 std::string HexText(std::string_view bytes);
 
 // The text of a value that was read (neither null nor failed): the above by
-// its logical type; a string as it is; a BLOB as "<blob N bytes>".
+// its logical type; a string as it is; a BLOB by its subtype: a memo as its
+// text, a large object as "<blob N bytes>", other bytes as HexText.
 std::string ValueText(const Value& value);
 
 }  // namespace bwk::hostkit

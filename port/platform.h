@@ -73,6 +73,11 @@ LibraryHandle OpenLibrary(const std::string& path);
 // The address of the library's entry point `name`, or null.
 void* LibrarySymbol(LibraryHandle library, const char* name);
 
+// Why the calling thread's last OpenLibrary or LibrarySymbol failed, as the
+// system words it (dlerror, or GetLastError's message); empty when the
+// system gives no reason.
+std::string LibraryErrorText();
+
 // Releases a library that OpenLibrary loaded. False when the system refuses.
 bool CloseLibrary(LibraryHandle library);
 

@@ -94,6 +94,11 @@ void* LibrarySymbol(LibraryHandle library, const char* name) {
   return ::dlsym(library, name);
 }
 
+std::string LibraryErrorText() {
+  const char* reason = ::dlerror();
+  return reason ? reason : "";
+}
+
 bool CloseLibrary(LibraryHandle library) {
   return ::dlclose(library) == 0;
 }

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "port/platform.h"
@@ -104,6 +105,17 @@ LibraryHandle OpenLibrary(const std::string& path) {
 
 void* LibrarySymbol(LibraryHandle library, const char* name) {
   return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+std::string LibraryErrorText() {
+  const DWORD code = ::GetLastError();
+  if (code == 0) return {};
+  char text[512] = {};
+  const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, text, sizeof text, nullptr);
+  std::string reason(text, n);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+  return reason.empty() ? "system error " + std::to_string(code) : reason;
 }
 
 bool CloseLibrary(LibraryHandle library) {

@@ -232,6 +232,27 @@ expect "wide characters line up" test "$out" = "  w   | n
  abc  | 22
 (2 rows)"
 
+# Results are streamed: a million rows pass through in a few megabytes, as
+# CSV and as an aligned table (the peak resident size as /usr/bin/time reads
+# it from the kernel). Holding the rows took over 800 MB. Under the
+# sanitizers memory is theirs to spend, so only the rows are checked there.
+rows=1000000
+query="select g, repeat('x', 40) as pad from generate_series(1, $rows) g"
+limit_kb=$((64 * 1024))
+for format in csv table; do
+  # CSV: a header and the rows; a table: header, rule, rows and the count.
+  args=(--csv) expected_lines=$((rows + 1))
+  [[ $format == table ]] && args=() expected_lines=$((rows + 3))
+  lines=$(PGPASSWORD=$BWK_PGSUPERPASSWORD /usr/bin/time -f %M -o "$work/peak" "$dbxsql" \
+    --server "$address/bwk_test" --user "$BWK_PGSUPERUSER" "${args[@]}" -c "$query" | wc -l)
+  peak_kb=$(tail -n 1 "$work/peak")
+  echo "$format: $rows rows streamed, peak resident size $peak_kb kB"
+  expect "$format: every streamed row printed" test "$lines" = "$expected_lines"
+  if [[ -z ${BWK_SANITIZED-} ]]; then
+    expect "$format: $rows rows peak at ${peak_kb} kB, under $limit_kb kB" test "$peak_kb" -lt "$limit_kb"
+  fi
+done
+
 as_super bwk_test -c "DROP DATABASE IF EXISTS $database" >/dev/null 2>&1
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -1,6 +1,6 @@
 // dbxsql's pure text functions: the server names it accepts and what it hands
-// the driver for them, the catalogue commands' patterns and kinds, and the
-// screen width of a value.
+// the driver for them, the catalogue commands' patterns and kinds, the
+// screen width of a value, and values cut to a terminal's width.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -10,6 +10,7 @@
 #include "dbxpress.h"
 #include "tools/dbxsql/catalogue_view.h"
 #include "tools/dbxsql/display_width.h"
+#include "tools/dbxsql/result_format.h"
 #include "tools/dbxsql/server_name_form.h"
 
 namespace bwk::dbxsql {
@@ -125,6 +126,52 @@ TEST_F(DisplayWidthTest, Utf8InTheCLocaleCountsCharacters) {
   std::setlocale(LC_CTYPE, "C");
   EXPECT_EQ(DisplayWidth("abc"), 3u);
   EXPECT_EQ(DisplayWidth("h\u00e9llo"), 5u);
+}
+
+TEST_F(DisplayWidthTest, CutsFallOnWholeCharactersWithTheMarker) {
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"abcdefghij", 10, "abcdefghij"},              // fits exactly
+      {"abcdefghij", 0, "abcdefghij"},               // no limit
+      {"abcdefghijk", 10, "abcdefg..."},             // one too wide
+      {"\u6f22\u5b57\u6f22\u5b57", 6, "\u6f22..."},  // a wide character is not split
+      {"h\u00e9\u00e9\u00e9\u00e9llo", 6, "h\u00e9\u00e9..."},
+      {"abcdef", 2, "..."},  // narrower than the marker: the marker alone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
+    EXPECT_EQ(CutForDisplay(c.text, c.width), c.shown);
+  }
+}
+
+TEST(TablePage, WidthsFollowThePageAndOnlyTheFirstHasAHeader) {
+  ResultSet page;
+  page.columns = {NamedColumn("n", fldINT32), NamedColumn("word")};
+  page.rows = {{TextCell("7"), TextCell("a")}, {TextCell("12345"), TextCell("abcdefghijklmnop")}};
+  EXPECT_EQ(FormatTablePage(page, true, 0),
+            "   n   |       word\n"
+            "-------+------------------\n"
+            "     7 | a\n"
+            " 12345 | abcdefghijklmnop\n");
+  EXPECT_EQ(FormatTablePage(page, false, 10),
+            "     7 | a\n"
+            " 12345 | abcdefg...\n");
+  EXPECT_EQ(FormatTable(page, 10),
+            "   n   |    word\n"
+            "-------+------------\n"
+            "     7 | a\n"
+            " 12345 | abcdefg...\n"
+            "(2 rows)\n");
+}
+
+TEST(Csv, ValuesAreNeverCut) {
+  const std::string wide(5000, 'x');
+  EXPECT_EQ(CsvRow({TextCell(wide), TextCell("a,b")}), wide + ",\"a,b\"\r\n");
 }
 
 }  // namespace

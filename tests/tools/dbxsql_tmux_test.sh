@@ -7,8 +7,9 @@
 # First the README's way in, the throwaway sample server: the prompt, \?, a
 # statement over two lines, a meta command, Ctrl-C on a half-typed
 # statement, history, Ctrl-C during a statement (cancelled, the shell goes
-# on) and on an empty prompt (nothing happens), \q, and the server gone
-# afterwards. Then a password
+# on) and on an empty prompt (nothing happens), a value cut to the screen's
+# width, an endless result streamed and stopped by Ctrl-C, \q, and the server
+# gone afterwards. Then a password
 # asked at the terminal, which must not show on the screen. Exits 77 (skip)
 # without tmux.
 set -uo pipefail
@@ -107,6 +108,16 @@ tmux_ send-keys -t shell C-c
 check "Ctrl-C on an empty prompt does not quit" wait_for '^sample=> \^C$'
 type_line "select 'still here' as alive;"
 check "the session goes on after Ctrl-C" wait_for '^ still here$'
+tmux_ send-keys -t shell C-l
+type_line "select repeat('x', 300) as wide;"
+check "a value wider than the terminal is cut with a marker" wait_for '^ x{128}\.\.\.$'
+# Rows without end come as they are made; Ctrl-C stops them.
+tmux_ send-keys -t shell C-l
+type_line "with recursive r(n) as (select 1 union all select n + 1 from r) select n from r;"
+check "an endless result streams" wait_for '^ +[0-9]{4,}$'
+tmux_ send-keys -t shell C-c
+check "Ctrl-C ends a streaming result" wait_for 'canceled after [0-9]+ rows$'
+check "the shell goes on after the streamed rows" wait_for '^sample=> ?$'
 type_line '\q'
 check "\\q ends the shell" wait_for '^EXITED 0$'
 for _ in $(seq 1 50); do

@@ -98,8 +98,13 @@ TEST(HostkitValueText, ValueByLogicalType) {
   value.bcd = Bcd("1a", 0);
   EXPECT_EQ(ValueText(value), "<not a valid TBcd>");
   value.type = fldBLOB;
+  value.subtype = fldstLARGEOBJECT;
   value.bytes = "abc";
   EXPECT_EQ(ValueText(value), "<blob 3 bytes>");
+  value.subtype = fldstMEMO;
+  EXPECT_EQ(ValueText(value), "abc");
+  value.subtype = 0;
+  EXPECT_EQ(ValueText(value), "\\x616263");
   value.type = fldZSTRING;
   EXPECT_EQ(ValueText(value), "abc");
 }

@@ -3,26 +3,51 @@
 #include <cwchar>
 
 namespace bwk::dbxsql {
+namespace {
+
+struct Character {
+  std::size_t bytes = 1;
+  std::size_t columns = 0;
+};
+
+// The character at `text[i]`, as the locale reads it; bytes that are no
+// character of the locale count as UTF-8 would, one at a time.
+Character CharacterAt(std::string_view text, std::size_t i, std::mbstate_t& state) {
+  wchar_t c = 0;
+  const std::size_t n = std::mbrtowc(&c, text.data() + i, text.size() - i, &state);
+  if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0 ||
+      (c >= 0x80 && wcwidth(c) < 0 && (static_cast<unsigned char>(text[i]) & 0x80))) {
+    state = {};
+    return {1, (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1u : 0u};
+  }
+  const int columns = wcwidth(c);
+  return {n, columns < 0 ? 1u : static_cast<std::size_t>(columns)};
+}
+
+}  // namespace
 
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
   std::mbstate_t state{};
   for (std::size_t i = 0; i < text.size();) {
-    wchar_t c = 0;
-    const std::size_t n = std::mbrtowc(&c, text.data() + i, text.size() - i, &state);
-    if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0 ||
-        (c >= 0x80 && wcwidth(c) < 0 && (static_cast<unsigned char>(text[i]) & 0x80))) {
-      // Not a character here: count it as UTF-8 would.
-      width += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-      state = {};
-      ++i;
-      continue;
-    }
-    const int columns = wcwidth(c);
-    width += columns < 0 ? 1 : static_cast<std::size_t>(columns);
-    i += n;
+    const Character c = CharacterAt(text, i, state);
+    width += c.columns;
+    i += c.bytes;
   }
   return width;
+}
+
+std::size_t FittingBytes(std::string_view text, std::size_t width) {
+  std::size_t used = 0;
+  std::mbstate_t state{};
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const Character c = CharacterAt(text, i, state);
+    if (used + c.columns > width) break;
+    used += c.columns;
+    i += c.bytes;
+  }
+  return i;
 }
 
 }  // namespace bwk::dbxsql

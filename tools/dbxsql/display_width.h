@@ -15,6 +15,10 @@ namespace bwk::dbxsql {
 // process counts the UTF-8 a terminal usually shows.
 std::size_t DisplayWidth(std::string_view text);
 
+// How many bytes of `text` make its longest prefix of whole characters that
+// takes at most `width` columns, counted as DisplayWidth counts them.
+std::size_t FittingBytes(std::string_view text, std::size_t width);
+
 }  // namespace bwk::dbxsql
 
 #endif  // BWK_TOOLS_DBXSQL_DISPLAY_WIDTH_H

@@ -33,6 +33,12 @@ bool FindCell(Session& session, const std::string& rowText, const std::string& c
   if (rowText.find_first_not_of("0123456789") == std::string::npos && rowText.size() < 10) {
     row = std::stoul(rowText);
   }
+  if (row > last.rows.size() && row <= last.rows.size() + last.droppedRows) {
+    session.Fail("row " + rowText +
+                 " of the last result was printed but not kept: only its first " +
+                 std::to_string(last.rows.size()) + " rows are");
+    return false;
+  }
   if (row < 1 || row > last.rows.size()) {
     session.Fail("the last result has no row " + rowText);
     return false;

@@ -63,48 +63,72 @@ std::string RowCountText(std::size_t rows) {
   return "(" + std::to_string(rows) + (rows == 1 ? " row)" : " rows)");
 }
 
-std::string FormatTable(const ResultSet& result) {
-  const std::size_t n = result.columns.size();
+std::string CutForDisplay(const std::string& text, std::size_t width) {
+  if (width == 0 || DisplayWidth(text) <= width) return text;
+  const std::size_t marker = DisplayWidth(kCutMarker);
+  const std::size_t room = width > marker ? width - marker : 0;
+  return text.substr(0, FittingBytes(text, room)) + kCutMarker;
+}
+
+std::string FormatTablePage(const ResultSet& page, bool header, std::size_t maxValueWidth) {
+  const std::size_t n = page.columns.size();
   std::vector<std::vector<std::string>> shown;
+  std::vector<std::string> names(n);
   std::vector<std::size_t> widths(n);
-  for (std::size_t c = 0; c < n; ++c) widths[c] = DisplayWidth(result.columns[c].name);
-  for (const auto& row : result.rows) {
+  for (std::size_t c = 0; c < n; ++c) {
+    names[c] = CutForDisplay(page.columns[c].name, maxValueWidth);
+    widths[c] = DisplayWidth(names[c]);
+  }
+  for (const auto& row : page.rows) {
     std::vector<std::string> line;
     for (std::size_t c = 0; c < n; ++c) {
-      line.push_back(Visible(row[c]));
+      line.push_back(CutForDisplay(Visible(row[c]), maxValueWidth));
       widths[c] = std::max(widths[c], DisplayWidth(line.back()));
     }
     shown.push_back(std::move(line));
   }
-  std::vector<std::string> header, rule;
-  for (std::size_t c = 0; c < n; ++c) {
-    header.push_back(Centred(result.columns[c].name, widths[c]));
-    rule.push_back(std::string(widths[c] + 2, '-'));
+  std::string text;
+  if (header) {
+    std::vector<std::string> centred;
+    std::string rules;
+    for (std::size_t c = 0; c < n; ++c) {
+      centred.push_back(Centred(names[c], widths[c]));
+      rules += (c ? "+" : "") + std::string(widths[c] + 2, '-');
+    }
+    text = Line(centred) + rules + "\n";
   }
-  std::string rules;
-  for (std::size_t c = 0; c < n; ++c) rules += (c ? "+" : "") + rule[c];
-  std::string text = Line(header) + rules + "\n";
   for (const auto& line : shown) {
     std::vector<std::string> cells;
     for (std::size_t c = 0; c < n; ++c) {
-      const bool right = IsNumericType(result.columns[c].type) && line[c] != kNullText;
+      const bool right = IsNumericType(page.columns[c].type) && line[c] != kNullText;
       cells.push_back(Padded(line[c], widths[c], right));
     }
     text += Line(cells);
   }
-  return text + RowCountText(result.rows.size()) + "\n";
+  return text;
+}
+
+std::string FormatTable(const ResultSet& result, std::size_t maxValueWidth) {
+  return FormatTablePage(result, true, maxValueWidth) + RowCountText(result.rows.size()) + "\n";
+}
+
+std::string CsvHeader(const std::vector<Column>& columns) {
+  std::string text;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    text += (c ? "," : "") + CsvField(TextCell(columns[c].name));
+  }
+  return text + "\r\n";
+}
+
+std::string CsvRow(const std::vector<Cell>& row) {
+  std::string text;
+  for (std::size_t c = 0; c < row.size(); ++c) text += (c ? "," : "") + CsvField(row[c]);
+  return text + "\r\n";
 }
 
 std::string FormatCsv(const ResultSet& result) {
-  std::string text;
-  for (std::size_t c = 0; c < result.columns.size(); ++c) {
-    text += (c ? "," : "") + CsvField(TextCell(result.columns[c].name));
-  }
-  text += "\r\n";
-  for (const auto& row : result.rows) {
-    for (std::size_t c = 0; c < row.size(); ++c) text += (c ? "," : "") + CsvField(row[c]);
-    text += "\r\n";
-  }
+  std::string text = CsvHeader(result.columns);
+  for (const auto& row : result.rows) text += CsvRow(row);
   return text;
 }
 

@@ -4,6 +4,7 @@
 #ifndef BWK_TOOLS_DBXSQL_RESULT_SET_H
 #define BWK_TOOLS_DBXSQL_RESULT_SET_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Cell {
 struct ResultSet {
   std::vector<Column> columns;
   std::vector<std::vector<Cell>> rows;
+  // Rows printed after those kept: a streamed result keeps only its first
+  // rows for \export.
+  std::size_t droppedRows = 0;
 };
 
 // A cell that shows `text`.

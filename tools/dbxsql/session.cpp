@@ -1,16 +1,24 @@
 #include "tools/dbxsql/session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <utility>
 
 #include "hostkit/statement.h"
-#include "tools/dbxsql/cursor_reader.h"
 #include "tools/dbxsql/result_format.h"
+#include "tools/dbxsql/result_stream.h"
+#include "tools/dbxsql/terminal_width.h"
 
 namespace bwk::dbxsql {
 namespace {
+
+// Rows of a query come from the server this many at a time (single rows
+// where the client library has no chunks), and an aligned table is printed
+// a page of this many rows at a time; \export keeps as many.
+constexpr std::int32_t kStreamChunkRows = 1000;
+constexpr std::size_t kPageRows = 1000;
 
 // The statement's first word, lower-cased, past blanks and comments.
 std::string FirstWord(const std::string& sql) {
@@ -47,11 +55,7 @@ bool ChangesRows(const std::string& sql) {
 bool ExecuteWithValues(ISQLConnection* connection, const std::string& sql,
                        const std::vector<std::string>& values, hostkit::Executed& executed,
                        std::string& error) {
-  executed.cursor.reset();
-  if (connection->getSQLCommand(executed.command.Out()) != SQL_SUCCESS || !executed.command) {
-    error = ErrorText(connection);
-    return false;
-  }
+  if (!hostkit::NewCommand(connection, kStreamChunkRows, executed, error)) return false;
   ISQLCommand* command = executed.command.get();
   SQLResult rc = command->prepare(sql.c_str(), static_cast<std::uint16_t>(values.size()));
   for (std::size_t i = 0; rc == SQL_SUCCESS && i < values.size(); ++i) {
@@ -79,21 +83,23 @@ bool Session::RunStatement(const std::string& sql) {
   hostkit::Executed executed;
   std::string error;
   const std::vector<std::string> values = std::exchange(boundValues, {});
-  const bool executedOk = values.empty()
-                              ? hostkit::ExecuteImmediate(connection_.get(), sql, executed, error)
-                              : ExecuteWithValues(connection_.get(), sql, values, executed, error);
+  const bool executedOk =
+      values.empty()
+          ? hostkit::ExecuteImmediate(connection_.get(), sql, executed, error, kStreamChunkRows)
+          : ExecuteWithValues(connection_.get(), sql, values, executed, error);
   if (!executedOk) {
     Fail(error);
     return false;
   }
   if (executed.cursor) {
-    ResultSet result;
-    if (!ReadResult(executed.cursor.get(), result, error)) {
+    const StreamLayout layout{settings_.csv, kPageRows, DisplayLimit(), kPageRows};
+    const bool read = StreamResult(executed.cursor.get(), layout, out_, last_, error);
+    executed = {};
+    if (!read) {
       Fail(error);
       return false;
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    Show(std::move(result));
     ShowTiming(std::chrono::duration<double, std::milli>(elapsed).count());
     return true;
   }
@@ -105,8 +111,13 @@ bool Session::RunStatement(const std::string& sql) {
   return true;
 }
 
+std::size_t Session::DisplayLimit() const {
+  const std::size_t columns = TerminalColumns();
+  return columns == 0 ? 0 : std::max<std::size_t>(columns - std::min<std::size_t>(columns, 1), 8);
+}
+
 void Session::Show(ResultSet result) {
-  out_ << (settings_.csv ? FormatCsv(result) : FormatTable(result));
+  out_ << (settings_.csv ? FormatCsv(result) : FormatTable(result, DisplayLimit()));
   out_.flush();
   last_ = std::move(result);
 }

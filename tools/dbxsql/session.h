@@ -1,5 +1,6 @@
 // One connected session: runs statements through a command object, prints
-// what comes back, and keeps the last result for \export.
+// the rows as they come back, and keeps the first rows of the last result
+// for \export.
 #ifndef BWK_TOOLS_DBXSQL_SESSION_H
 #define BWK_TOOLS_DBXSQL_SESSION_H
 
@@ -40,6 +41,10 @@ class Session {
   void Fail(const std::string& text);
   // Prints "Time: N ms" when timing is on.
   void ShowTiming(double milliseconds);
+  // The widest a value is shown in a table: as wide as the terminal's line
+  // leaves after the line's first blank; 0 (no limit) when standard output
+  // is no terminal.
+  std::size_t DisplayLimit() const;
 
   ISQLConnection* connection() const { return connection_.get(); }
   SessionSettings& settings() { return settings_; }

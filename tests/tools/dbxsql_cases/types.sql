@@ -25,3 +25,5 @@ SELECT '0044-03-15 BC'::date AS bc, '0044-03-15 12:00:00 BC'::timestamp AS bc_st
   ARRAY[1, NULL]::int[] AS arr;
 -- Values the getters refuse are shown as errors, and the others still arrive.
 SELECT 1 AS fine, 'infinity'::date AS refused, 4294967295::oid AS too_big;
+-- Each refused value shows its own reason, never that of a cell before it.
+SELECT 4294967295::oid AS too_big, 'infinity'::date AS refused, 2 AS fine;

@@ -1,0 +1,65 @@
+#include "tools/dbxsql/result_stream.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "hostkit/cursor_reader.h"
+#include "tools/dbxsql/cursor_reader.h"
+#include "tools/dbxsql/result_format.h"
+
+namespace bwk::dbxsql {
+namespace {
+
+// Moves the rows of `page` into `kept` while it has room, and counts the rest.
+void Keep(ResultSet& page, std::size_t keptRows, ResultSet& kept) {
+  for (auto& row : page.rows) {
+    if (kept.rows.size() < keptRows) {
+      kept.rows.push_back(std::move(row));
+    } else {
+      ++kept.droppedRows;
+    }
+  }
+  page.rows.clear();
+}
+
+}  // namespace
+
+bool StreamResult(ISQLCursor* cursor, const StreamLayout& layout, std::ostream& out,
+                  ResultSet& kept, std::string& error) {
+  kept = {};
+  hostkit::CursorReader reader;
+  if (!reader.Open(cursor, error)) return false;
+  kept.columns = reader.columns();
+  ResultSet page;
+  page.columns = kept.columns;
+  // CSV takes a row at a time; a table waits for a page to know its widths.
+  const std::size_t pageRows = std::max<std::size_t>(layout.pageRows, 1);
+  const std::size_t step = layout.csv ? 1 : pageRows;
+  if (layout.csv) out << CsvHeader(page.columns);
+  std::size_t total = 0;
+  for (bool first = true;; first = false) {
+    const ReadEnd end = ReadRows(reader, page, step, error);
+    const bool broken = end == ReadEnd::kFailed || end == ReadEnd::kInterrupted;
+    if (layout.csv) {
+      for (const auto& row : page.rows) out << CsvRow(row);
+    } else if (!broken && (first || !page.rows.empty())) {
+      out << FormatTablePage(page, first, layout.maxValueWidth);
+    }
+    total += page.rows.size();
+    Keep(page, layout.keptRows, kept);
+    if (broken) {
+      if (end == ReadEnd::kInterrupted) {
+        error = "canceled after " + std::to_string(total) + (total == 1 ? " row" : " rows");
+      }
+      out.flush();
+      return false;
+    }
+    if (end == ReadEnd::kEnd) break;
+    if (total % pageRows == 0) out.flush();
+  }
+  if (!layout.csv) out << RowCountText(total) << "\n";
+  out.flush();
+  return true;
+}
+
+}  // namespace bwk::dbxsql

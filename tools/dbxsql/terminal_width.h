@@ -1,0 +1,16 @@
+// The width of the terminal dbxsql prints to, for cutting values that would
+// not fit on one of its lines.
+#ifndef BWK_TOOLS_DBXSQL_TERMINAL_WIDTH_H
+#define BWK_TOOLS_DBXSQL_TERMINAL_WIDTH_H
+
+#include <cstddef>
+
+namespace bwk::dbxsql {
+
+// The columns of the terminal standard output writes to; 0 when standard
+// output is a file or a pipe, whose lines have no width.
+std::size_t TerminalColumns();
+
+}  // namespace bwk::dbxsql
+
+#endif  // BWK_TOOLS_DBXSQL_TERMINAL_WIDTH_H

@@ -43,7 +43,7 @@ file(GLOB unit_sources CONFIGURE_DEPENDS unit/*.cpp)
 list(FILTER unit_sources EXCLUDE REGEX "${BWK_OTHER_PLATFORM_SOURCES}")
 list(FILTER unit_sources EXCLUDE REGEX "/(elf_soname_test|loader_test|platform_test)\\.cpp$")
 add_executable(bwk_unit_tests ${unit_sources})
-target_link_libraries(bwk_unit_tests PRIVATE bwk_driver GTest::gtest GTest::gmock GTest::gtest_main)
+target_link_libraries(bwk_unit_tests PRIVATE bwk_driver bwk_hostkit GTest::gtest GTest::gmock GTest::gtest_main)
 
 # Fixtures of the loader tests: tiny DLLs with a version resource of another
 # release, of another product, and none at all.
@@ -82,7 +82,7 @@ target_compile_definitions(bwk_integration_tests PRIVATE
   BWK_DRIVER_PATH="dbexpbwk.dll"
   BWK_PGCLUSTER_ENV="${PGCLUSTER_DIR}/env")
 # GNU ld links a DLL directly; no import library is needed.
-target_link_libraries(bwk_integration_tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
+target_link_libraries(bwk_integration_tests PRIVATE bwk_hostkit GTest::gtest GTest::gmock GTest::gtest_main
   ${BWK_TEST_LIBPQ} psapi ws2_32 Threads::Threads)
 add_dependencies(bwk_integration_tests dbexpbwk)
 

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "tools/dbxsql/character_columns.h"
+
 namespace bwk::dbxsql {
 namespace {
 
@@ -16,11 +18,11 @@ Character CharacterAt(std::string_view text, std::size_t i, std::mbstate_t& stat
   wchar_t c = 0;
   const std::size_t n = std::mbrtowc(&c, text.data() + i, text.size() - i, &state);
   if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0 ||
-      (c >= 0x80 && wcwidth(c) < 0 && (static_cast<unsigned char>(text[i]) & 0x80))) {
+      (c >= 0x80 && CharacterColumns(c) < 0 && (static_cast<unsigned char>(text[i]) & 0x80))) {
     state = {};
     return {1, (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1u : 0u};
   }
-  const int columns = wcwidth(c);
+  const int columns = CharacterColumns(c);
   return {n, columns < 0 ? 1u : static_cast<std::size_t>(columns)};
 }
 

@@ -1,19 +1,14 @@
 #include "tools/dbxsql/driver_host.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "hostkit/driver_library.h"
+#include "port/platform.h"
 
 namespace bwk::dbxsql {
 
 std::string DefaultDriverPath() {
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return hostkit::kDriverFileName;
-  std::string path(self, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/') + 1) + hostkit::kDriverFileName;
+  const std::string directory = platform::ProgramDirectory();
+  if (directory.empty()) return hostkit::kDriverFileName;
+  return platform::JoinPath(directory, hostkit::kDriverFileName);
 }
 
 Held<ISQLDriver> LoadDriver(const std::string& path, std::string& error) {

@@ -14,7 +14,8 @@ namespace bwk::dbxsql {
 using hostkit::ErrorText;
 using hostkit::Held;
 
-// The driver library beside this program: <directory of the executable>/libdbexpbwk.so.
+// The driver library beside this program: <directory of the executable>/libdbexpbwk.so
+// (dbexpbwk.dll on Windows).
 std::string DefaultDriverPath();
 
 // Loads the library at `path` (kept loaded for the life of the process) and

@@ -1,4 +1,4 @@
-// A throwaway PostgreSQL server for the session, made by the pgcluster
+// A throwaway PostgreSQL server for the session (POSIX systems only), made by the pgcluster
 // script: started on a free loopback port (under an unprivileged account
 // when run as root) and removed when dbxsql ends, however it ends.
 //
@@ -25,8 +25,17 @@ namespace bwk::dbxsql {
 // The KEY='value' lines of the script's env file.
 std::map<std::string, std::string> ParseEnvFile(std::string_view text);
 
+// Why a system without throwaway servers wants --server.
+inline constexpr const char* kNotOfferedText =
+    "--server HOST:PORT/DATABASE is required on Windows, where dbxsql starts no throwaway "
+    "server";
+
 class LocalCluster {
  public:
+  // Whether this system can start one (POSIX systems; not Windows, whose
+  // half only refuses).
+  static bool Offered();
+
   LocalCluster() = default;
   LocalCluster(const LocalCluster&) = delete;
   LocalCluster& operator=(const LocalCluster&) = delete;

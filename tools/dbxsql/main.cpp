@@ -1,8 +1,7 @@
-// dbxsql: a command-line host of the libdbexpbwk.so driver. It loads the
+// dbxsql: a command-line host of the libdbexpbwk.so driver (dbexpbwk.dll
+// for dbxsql.exe on Windows). It loads the
 // library by file name at run time and works only through the driver's
 // five interfaces, so what it shows is what any host application gets.
-#include <unistd.h>
-
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <sstream>
 
 #include "hostkit/text_option.h"
+#include "tools/dbxsql/console.h"
 #include "tools/dbxsql/driver_host.h"
 #include "tools/dbxsql/input_runner.h"
 #include "tools/dbxsql/interactive_shell.h"
@@ -74,6 +74,7 @@ int Main(int argc, char** argv) {
   // shows and which encoding the server is asked for (see startup.cpp);
   // numbers and messages stay as they are.
   std::setlocale(LC_CTYPE, "");
+  PrepareStandardStreams();
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
@@ -84,7 +85,11 @@ int Main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
-  const bool interactive = options.inputs.empty() && isatty(STDIN_FILENO);
+  if (options.server.empty() && !LocalCluster::Offered()) {
+    std::cerr << "dbxsql: " << kNotOfferedText << "\nTry dbxsql --help.\n";
+    return kExitNoSession;
+  }
+  const bool interactive = options.inputs.empty() && StandardInputIsTerminal();
   const std::string driverPath =
       options.driverPath.empty() ? DefaultDriverPath() : options.driverPath;
   Held<ISQLDriver> driver = LoadDriver(driverPath, error);

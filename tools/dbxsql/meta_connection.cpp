@@ -12,7 +12,8 @@
 namespace bwk::dbxsql {
 namespace {
 
-using TransactionStep = SQLResult (ISQLConnection::*)(std::uintptr_t);
+// The interface methods have the interface's calling convention.
+using TransactionStep = decltype(&ISQLConnection::commit);
 
 MetaOutcome Transaction(Session& session, TransactionStep step, bool open) {
   ISQLConnection* connection = session.connection();

@@ -1,12 +1,10 @@
 #include "tools/dbxsql/startup.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <sstream>
 
 #include "hostkit/statement.h"
+#include "tools/dbxsql/console.h"
 #include "tools/dbxsql/password_prompt.h"
 #include "tools/dbxsql/sample_database.h"
 #include "tools/dbxsql/statement_splitter.h"
@@ -20,23 +18,17 @@ namespace {
 
 std::string DefaultUser() {
   if (const char* user = std::getenv("PGUSER"); user && *user) return user;
-  if (const passwd* entry = getpwuid(geteuid())) return entry->pw_name;
-  return "";
-}
-
-// Text in the terminal's encoding: the client library reads the
-// environment when it connects, and "auto" has it ask the server for the
-// encoding of the locale's character type (nl_langinfo(CODESET), by the
-// client library's own table of names), unless the user named one. Set only
-// now, as the throwaway server, started before, would take it as its own
-// setting and refuse "auto".
-void UseLocaleEncoding() {
-  setenv("PGCLIENTENCODING", "auto", 0);
+  return LoginName();
 }
 
 bool Connect(ISQLDriver* driver, const std::string& server, const std::string& user,
              const std::string& password, Held<ISQLConnection>& connection, std::string& error) {
-  UseLocaleEncoding();
+  // Text in the terminal's encoding: the client library reads the
+  // environment when it connects; on POSIX systems "auto" has it ask the
+  // server for the encoding of the locale's character type
+  // (nl_langinfo(CODESET), by the client library's own table of names),
+  // unless the user named one.
+  UseTerminalEncoding();
   if (driver->getSQLConnection(connection.Out()) != SQL_SUCCESS || !connection) {
     error = "the driver gave no connection";
     return false;
@@ -82,7 +74,7 @@ bool ConnectToServer(ISQLDriver* driver, const Options& options, SessionSettings
   if (Connect(driver, options.driverServer, settings.user, password, connection, error)) {
     return true;
   }
-  const bool mayAsk = !options.promptPassword && !fromEnvironment && isatty(STDIN_FILENO) &&
+  const bool mayAsk = !options.promptPassword && !fromEnvironment && StandardInputIsTerminal() &&
                       error.find("password") != std::string::npos;
   if (!mayAsk || !ReadPassword(prompt, password)) return false;
   return Connect(driver, options.driverServer, settings.user, password, connection, error);

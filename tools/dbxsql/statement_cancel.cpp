@@ -1,12 +1,14 @@
 #include "tools/dbxsql/statement_cancel.h"
 
-#include <dlfcn.h>
 #include <libpq-fe.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <thread>
+
+#include "tools/dbxsql/console.h"
+#include "tools/dbxsql/loaded_libpq.h"
 
 namespace bwk::dbxsql {
 namespace {
@@ -22,12 +24,9 @@ struct CancelEntries {
 const CancelEntries& Entries() {
   static const CancelEntries entries = [] {
     CancelEntries found;
-    // RTLD_NOLOAD: the copy already in the process, found by its soname.
-    void* libpq = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-    if (!libpq) return found;
-    found.getCancel = reinterpret_cast<decltype(&PQgetCancel)>(dlsym(libpq, "PQgetCancel"));
-    found.cancel = reinterpret_cast<decltype(&PQcancel)>(dlsym(libpq, "PQcancel"));
-    found.freeCancel = reinterpret_cast<decltype(&PQfreeCancel)>(dlsym(libpq, "PQfreeCancel"));
+    found.getCancel = reinterpret_cast<decltype(&PQgetCancel)>(LoadedLibpqEntry("PQgetCancel"));
+    found.cancel = reinterpret_cast<decltype(&PQcancel)>(LoadedLibpqEntry("PQcancel"));
+    found.freeCancel = reinterpret_cast<decltype(&PQfreeCancel)>(LoadedLibpqEntry("PQfreeCancel"));
     if (!found.getCancel || !found.cancel || !found.freeCancel) found = {};
     return found;
   }();
@@ -35,13 +34,16 @@ const CancelEntries& Entries() {
 }
 
 std::atomic<PGcancel*> gCancel{nullptr};
+// Set while InterruptStatement uses the object. A POSIX signal handler runs
+// on the thread of the scope, which it interrupts; a Windows console
+// handler runs on a thread of its own, so the scope's end waits for it.
+std::atomic<bool> gCancelInUse{false};
 volatile std::sig_atomic_t gInterrupted = 0;
 static_assert(std::atomic<PGcancel*>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-// Writes a text to standard error as a signal handler may.
 void Say(const char* text) {
-  const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
-  (void)ignored;
+  WriteToStandardError(text);
 }
 
 }  // namespace
@@ -59,15 +61,21 @@ CancelScope::CancelScope(ISQLConnection* connection) {
 }
 
 CancelScope::~CancelScope() {
-  // Once the pointer is gone the handler cannot reach the object; the
-  // handler runs on this thread, so it is not inside PQcancel meanwhile.
+  // Once the pointer is gone a handler that starts cannot reach the
+  // object; one that took it already has marked it in use and is waited
+  // for. A signal handler on this thread has finished before this runs on.
   PGcancel* cancel = gCancel.exchange(nullptr);
+  while (gCancelInUse.load()) std::this_thread::yield();
   if (cancel) Entries().freeCancel(cancel);
 }
 
 bool InterruptStatement() {
+  gCancelInUse.store(true);
   PGcancel* cancel = gCancel.load();
-  if (!cancel) return false;
+  if (!cancel) {
+    gCancelInUse.store(false);
+    return false;
+  }
   char reason[256];  // PQcancel's text, on the stack as it must be here
   if (Entries().cancel(cancel, reason, sizeof reason)) {
     Say("Cancel request sent\n");
@@ -78,6 +86,7 @@ bool InterruptStatement() {
     if (length == 0 || reason[length - 1] != '\n') Say("\n");
   }
   gInterrupted = 1;
+  gCancelInUse.store(false);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Ctrl-C during a statement: a cancel request for the statement the server
-// is running, sent from the signal handler.
+// is running, sent from the signal handler (on Windows, the console's
+// control handler).
 //
 // The driver cannot cancel, but its connection hands out the client
 // library's connection (option connNativeHandle), and the client library
@@ -24,8 +25,8 @@ class CancelScope {
   CancelScope& operator=(const CancelScope&) = delete;
 };
 
-// For the SIGINT handler: sends the cancel request of the living scope and
-// notes the interruption. False, doing nothing, when no scope can cancel.
+// For the SIGINT handler (Windows: the Ctrl-C handler): sends the cancel request of the living
+// scope and notes the interruption. False, doing nothing, when no scope can cancel.
 // Async-signal-safe.
 bool InterruptStatement();
 

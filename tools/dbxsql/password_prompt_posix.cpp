@@ -1,10 +1,10 @@
-#include "tools/dbxsql/password_prompt.h"
-
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
+
+#include "tools/dbxsql/password_prompt.h"
 
 namespace bwk::dbxsql {
 namespace {

@@ -1,5 +1,3 @@
-#include "tools/dbxsql/interactive_shell.h"
-
 #include <readline/history.h>
 #include <readline/readline.h>
 #include <sys/select.h>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "tools/dbxsql/input_runner.h"
+#include "tools/dbxsql/interactive_shell.h"
 #include "tools/dbxsql/statement_cancel.h"
 
 namespace bwk::dbxsql {

@@ -107,7 +107,23 @@ set_tests_properties(bwk_integration_tests PROPERTIES
 # exits with its objects still open.
 include(${CMAKE_CURRENT_SOURCE_DIR}/windows/host_lifetime.cmake)
 
-# The export and import tables, read on the build machine.
+# dbxsql.exe, the shell, run as a user runs it: a few of the Linux scripted
+# cases (tests/tools/dbxsql_cases) and a scram login, each a Wine process.
+if(TARGET dbxsql)
+  add_test(NAME dbxsql_windows
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/dbxsql_wine_test.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+            $<TARGET_FILE:dbxsql> ${PGCLUSTER_DIR}/env ${CMAKE_CURRENT_SOURCE_DIR}/tools/dbxsql_cases)
+  set_tests_properties(dbxsql_windows PROPERTIES
+    FIXTURES_REQUIRED pg RESOURCE_LOCK pgserver TIMEOUT 300
+    ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT}")
+endif()
+
+# The export and import tables, read on the build machine (dbxsql.exe, too,
+# needs only system DLLs).
+set(programs_to_check "")
+if(TARGET dbxsql)
+  set(programs_to_check $<TARGET_FILE:dbxsql>)
+endif()
 add_test(NAME exports_only_entry_point
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_pe_tables.sh ${CMAKE_OBJDUMP}
-          $<TARGET_FILE:dbexpbwk> getSQLDriverPOSTGRESQL)
+          $<TARGET_FILE:dbexpbwk> getSQLDriverPOSTGRESQL ${programs_to_check})

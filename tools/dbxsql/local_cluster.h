@@ -1,6 +1,7 @@
-// A throwaway PostgreSQL server for the session (POSIX systems only), made by the pgcluster
-// script: started on a free loopback port (under an unprivileged account
-// when run as root) and removed when dbxsql ends, however it ends.
+// A throwaway PostgreSQL server for the session (POSIX systems only), made
+// by the pgcluster script: started on a free loopback port (under an
+// unprivileged account when run as root) and removed when dbxsql ends,
+// however it ends.
 //
 // Starting and removal are the job of a guardian process. It runs the
 // script's start and reports the outcome, then waits for a pipe from dbxsql

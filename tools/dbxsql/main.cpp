@@ -1,7 +1,7 @@
 // dbxsql: a command-line host of the libdbexpbwk.so driver (dbexpbwk.dll
-// for dbxsql.exe on Windows). It loads the
-// library by file name at run time and works only through the driver's
-// five interfaces, so what it shows is what any host application gets.
+// for dbxsql.exe on Windows). It loads the library by file name at run time
+// and works only through the driver's five interfaces, so what it shows is
+// what any host application gets.
 #include <cerrno>
 #include <clocale>
 #include <cstring>

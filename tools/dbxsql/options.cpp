@@ -36,10 +36,12 @@ std::string OptionName(char** argv) {
 
 std::string UsageText() {
   return std::string(R"(Usage: dbxsql [OPTION]...
-Runs SQL and meta commands through the libdbexpbwk.so driver.
+Runs SQL and meta commands through the libdbexpbwk.so driver (dbexpbwk.dll
+on Windows).
 
 With no --server, starts a throwaway PostgreSQL server on a free loopback
-port, loads a sample database into it, and removes it on exit.
+port, loads a sample database into it, and removes it on exit (not on
+Windows, where --server is required).
 
   -s, --server NAME          connect to this server and database (forms below)
   -U, --user NAME            user name (default: PGUSER, else the login name)

@@ -1,7 +1,7 @@
 // The interactive shell: GNU readline for line editing and history (on
 // Windows the console's own line editing), a prompt that shows the database
-// and whether a statement or a transaction is open. One half per system:
-// interactive_shell_posix.cpp, interactive_shell_windows.cpp.
+// and whether a statement or a transaction is open. The console it reads
+// from has one half per system (shell_console.h).
 //
 // Ctrl-C at the prompt discards what was typed and gives a fresh prompt;
 // Ctrl-D (Windows: Ctrl-Z) and \q quit. While a statement or meta command

@@ -9,8 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/dbxsql/input_runner.h"
-#include "tools/dbxsql/interactive_shell.h"
+#include "tools/dbxsql/shell_console.h"
 #include "tools/dbxsql/statement_cancel.h"
 
 namespace bwk::dbxsql {
@@ -64,15 +63,9 @@ std::string HistoryFile() {
   return home && *home ? std::string(home) + "/.dbxsql_history" : "";
 }
 
-std::string Prompt(const Session& session, const InputRunner& runner, const std::string& db) {
-  return db + (session.inTransaction ? "*" : "") + (runner.HasPending() ? "-> " : "=> ");
-}
-
-enum class Read { kLine, kEnd, kInterrupt };
-
 // Waits for a line, feeding readline one character at a time, so that a
 // signal at the prompt can be seen between characters.
-Read ReadOneLine(const std::string& prompt, std::string& line) {
+ConsoleRead ReadOneLine(const std::string& prompt, std::string& line) {
   gSlot.ready = false;
   rl_callback_handler_install(prompt.c_str(), TakeLine);
   gAtPrompt = 1;
@@ -94,46 +87,40 @@ Read ReadOneLine(const std::string& prompt, std::string& line) {
       rl_callback_sigcleanup();
       rl_callback_handler_remove();
       gAtPrompt = 0;
-      return signal == SIGINT ? Read::kInterrupt : Read::kEnd;
+      return signal == SIGINT ? ConsoleRead::kInterrupt : ConsoleRead::kEnd;
     }
     if (n > 0) rl_callback_read_char();
   }
   gAtPrompt = 0;
   if (gSlot.ended) {
     std::fputs("\n", stdout);  // Ctrl-D leaves the cursor after the prompt
-    return Read::kEnd;
+    return ConsoleRead::kEnd;
   }
   line = gSlot.line;
-  return Read::kLine;
+  return ConsoleRead::kLine;
 }
 
 }  // namespace
 
-void RunInteractiveShell(Session& session) {
+ShellConsole::ShellConsole() {
   rl_catch_signals = 0;
   CatchSignals();
-  const std::string history = HistoryFile();
   stifle_history(kHistoryLines);
+  const std::string history = HistoryFile();
   if (!history.empty()) read_history(history.c_str());
+}
 
-  std::string database;
-  const std::string& server = session.settings().serverName;
-  database = server.substr(server.rfind('/') + 1);
-
-  InputRunner runner(session, "", false);
-  for (;;) {
-    std::string line;
-    const Read read = ReadOneLine(Prompt(session, runner, database), line);
-    if (read == Read::kInterrupt) {
-      runner.DiscardPending();
-      continue;
-    }
-    if (read == Read::kEnd) break;
-    if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
-    const CancelScope cancellable(session.connection());
-    if (!runner.AddLine(line)) break;
-  }
+ShellConsole::~ShellConsole() {
+  const std::string history = HistoryFile();
   if (!history.empty()) write_history(history.c_str());
+}
+
+ConsoleRead ShellConsole::ReadLine(const std::string& prompt, std::string& line) {
+  return ReadOneLine(prompt, line);
+}
+
+void ShellConsole::Remember(const std::string& line) {
+  if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
 }
 
 }  // namespace bwk::dbxsql

@@ -6,8 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/dbxsql/input_runner.h"
-#include "tools/dbxsql/interactive_shell.h"
+#include "tools/dbxsql/shell_console.h"
 #include "tools/dbxsql/statement_cancel.h"
 
 namespace bwk::dbxsql {
@@ -39,48 +38,37 @@ bool InterruptedAtPrompt() {
   return gPromptInterrupted.exchange(false);
 }
 
-std::string Prompt(const Session& session, const InputRunner& runner, const std::string& db) {
-  return db + (session.inTransaction ? "*" : "") + (runner.HasPending() ? "-> " : "=> ");
-}
-
-enum class Read { kLine, kEnd, kInterrupt };
-
-Read ReadOneLine(const std::string& prompt, std::string& line) {
+ConsoleRead ReadOneLine(const std::string& prompt, std::string& line) {
   std::cout << prompt << std::flush;
   gPromptInterrupted.store(false);
   gAtPrompt.store(true);
   const bool read = static_cast<bool>(std::getline(std::cin, line));
   gAtPrompt.store(false);
-  if (read) return Read::kLine;
+  if (read) return ConsoleRead::kLine;
   std::cin.clear();
   if (InterruptedAtPrompt()) {
     std::cout << "^C\n";
-    return Read::kInterrupt;
+    return ConsoleRead::kInterrupt;
   }
   std::cout << "\n";  // Ctrl-Z leaves the cursor after the prompt
-  return Read::kEnd;
+  return ConsoleRead::kEnd;
 }
 
 }  // namespace
 
-void RunInteractiveShell(Session& session) {
+ShellConsole::ShellConsole() {
   SetConsoleCtrlHandler(OnControl, TRUE);
-  const std::string& server = session.settings().serverName;
-  const std::string database = server.substr(server.rfind('/') + 1);
+}
 
-  InputRunner runner(session, "", false);
-  for (;;) {
-    std::string line;
-    const Read read = ReadOneLine(Prompt(session, runner, database), line);
-    if (read == Read::kInterrupt) {
-      runner.DiscardPending();
-      continue;
-    }
-    if (read == Read::kEnd) break;
-    const CancelScope cancellable(session.connection());
-    if (!runner.AddLine(line)) break;
-  }
+ShellConsole::~ShellConsole() {
   SetConsoleCtrlHandler(OnControl, FALSE);
 }
+
+ConsoleRead ShellConsole::ReadLine(const std::string& prompt, std::string& line) {
+  return ReadOneLine(prompt, line);
+}
+
+// The console keeps its own history (F7).
+void ShellConsole::Remember(const std::string&) {}
 
 }  // namespace bwk::dbxsql

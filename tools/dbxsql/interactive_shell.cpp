@@ -1,0 +1,38 @@
+#include "tools/dbxsql/interactive_shell.h"
+
+#include <string>
+
+#include "tools/dbxsql/input_runner.h"
+#include "tools/dbxsql/shell_console.h"
+#include "tools/dbxsql/statement_cancel.h"
+
+namespace bwk::dbxsql {
+namespace {
+
+std::string Prompt(const Session& session, const InputRunner& runner, const std::string& db) {
+  return db + (session.inTransaction ? "*" : "") + (runner.HasPending() ? "-> " : "=> ");
+}
+
+}  // namespace
+
+void RunInteractiveShell(Session& session) {
+  ShellConsole console;
+  const std::string& server = session.settings().serverName;
+  const std::string database = server.substr(server.rfind('/') + 1);
+
+  InputRunner runner(session, "", false);
+  for (;;) {
+    std::string line;
+    const ConsoleRead read = console.ReadLine(Prompt(session, runner, database), line);
+    if (read == ConsoleRead::kInterrupt) {
+      runner.DiscardPending();
+      continue;
+    }
+    if (read == ConsoleRead::kEnd) break;
+    console.Remember(line);
+    const CancelScope cancellable(session.connection());
+    if (!runner.AddLine(line)) break;
+  }
+}
+
+}  // namespace bwk::dbxsql

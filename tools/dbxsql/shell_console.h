@@ -1,0 +1,30 @@
+// The console the interactive shell reads its lines from, one half per
+// system: shell_console_posix.cpp (GNU readline, with history) and
+// shell_console_windows.cpp (the console's own line editing).
+#ifndef BWK_TOOLS_DBXSQL_SHELL_CONSOLE_H
+#define BWK_TOOLS_DBXSQL_SHELL_CONSOLE_H
+
+#include <string>
+
+namespace bwk::dbxsql {
+
+enum class ConsoleRead { kLine, kEnd, kInterrupt };
+
+// While one lives, Ctrl-C at the prompt ends the read with kInterrupt and
+// Ctrl-C during a statement asks the server to cancel it.
+class ShellConsole {
+ public:
+  ShellConsole();   // takes over the interrupt handling; loads the history
+  ~ShellConsole();  // gives the handling back; saves the history
+  ShellConsole(const ShellConsole&) = delete;
+  ShellConsole& operator=(const ShellConsole&) = delete;
+
+  // Shows `prompt` and waits for a line, the end of input or an interrupt.
+  ConsoleRead ReadLine(const std::string& prompt, std::string& line);
+  // Adds a line the user typed to the history, where there is one.
+  void Remember(const std::string& line);
+};
+
+}  // namespace bwk::dbxsql
+
+#endif  // BWK_TOOLS_DBXSQL_SHELL_CONSOLE_H

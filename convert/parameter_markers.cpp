@@ -164,6 +164,8 @@ std::vector<std::size_t> FindParameterMarkers(std::string_view sql, MarkerSyntax
 }
 
 bool HoldsSeveralStatements(std::string_view sql, MarkerSyntax syntax) {
+  // Every statement the host runs passes here: most hold no ";" at all.
+  if (sql.find(';') == std::string_view::npos) return false;
   MarkerScanner scanner(sql, syntax);
   scanner.Run();
   return scanner.TokenAfterAnEnd();

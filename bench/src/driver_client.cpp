@@ -26,7 +26,8 @@ using hostkit::Held;
 
 template <class T>
 void Check(SQLResult rc, T* object, const char* what) {
-  hostkit::Check(rc, object, std::string("driver: ") + what);
+  // The text is built only for a failure: this runs for every row read.
+  if (rc != SQL_SUCCESS) hostkit::Check(rc, object, std::string("driver: ") + what);
 }
 
 // The bench table's logical types, column by column.

@@ -94,38 +94,66 @@ inline unsigned Byte(std::uint64_t x, int i) {
   return static_cast<unsigned char>(x >> (8 * i));
 }
 
+// The decimal reader's window: a text of up to sixteen characters.
+constexpr std::size_t kWindowBytes = 16;
+
+struct Window {
+  std::uint64_t low;   // characters 0 to 7, the first in the lowest byte
+  std::uint64_t high;  // characters 8 to 15
+};
+
+// The `n` (1 to 16) characters at `p` as a window, every byte after them
+// zero. Reads no byte outside the text: overlapping loads from its start and
+// from its end.
+inline Window LoadWindow(const char* p, std::size_t n) {
+  if (n >= 8) {
+    return {LoadEight(p), n == 8 ? 0 : LoadEight(p + n - 8) >> (8 * (kWindowBytes - n))};
+  }
+  if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&last, p + n - 4, sizeof last);
+    return {first | (static_cast<std::uint64_t>(last) << (8 * (n - 4))), 0};
+  }
+  auto at = [&](std::size_t i) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  };
+  return {at(0) | at(n / 2) | at(n - 1), 0};
+}
+
+// 0x80 in every byte of `x` that is not a digit, 0 in every digit's byte.
+inline std::uint64_t NonDigits(std::uint64_t x) {
+  const std::uint64_t t = x ^ (kEveryByte * '0');
+  // A digit's byte of t is 0 to 9: its high nibble is zero, and adding 6 to
+  // its low nibble leaves it below 16. No sum reaches the next byte.
+  const std::uint64_t wrong =
+      ((t | ((t & (kEveryByte * 0x0F)) + kEveryByte * 0x06)) & (kEveryByte * 0xF0));
+  return (((wrong & (kEveryByte * 0x7F)) + kEveryByte * 0x7F) | wrong) & (kEveryByte * 0x80);
+}
+
+// The first byte of a window marked by NonDigits; 16 when none is.
+inline std::size_t FirstMarked(std::uint64_t low, std::uint64_t high) {
+  return low ? static_cast<std::size_t>(std::countr_zero(low)) / 8
+             : 8 + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+}
+
+// A mask of the lowest `n` (0 to 7) bytes.
+inline std::uint64_t LowBytes(std::size_t n) {
+  return (std::uint64_t{1} << (8 * n)) - 1;
+}
+
 bool IsLeap(unsigned year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 }  // namespace
 
-bool TryTextToInt32(std::string_view text, std::int32_t& value) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  bool negative = p < end && *p == '-';
-  p += negative;
-  std::size_t digits = static_cast<std::size_t>(end - p);
-  if (digits == 0 || digits > 10) return false;
-  std::int64_t sum = 0;
-  for (; p < end; ++p) {
-    unsigned d = DigitOf(*p);
-    if (d > 9) return false;
-    sum = sum * 10 + d;
-  }
-  if (negative) sum = -sum;
-  if (sum < INT32_MIN || sum > INT32_MAX) return false;
-  value = static_cast<std::int32_t>(sum);
-  return true;
-}
+namespace {
 
-bool TryTextToBcd(std::string_view text, TBcd& value) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  bool negative = p < end && *p == '-';
-  p += negative;
-  // Leading zeros of the integer go, one is kept before the point.
-  while (end - p > 1 && *p == '0' && DigitOf(p[1]) <= 9) ++p;
+// Digits from `p` to `end`, with at most one ".", as TryTextToBcd takes
+// them: eight, then four, then two digits a step, packed as they come.
+[[gnu::noinline]] bool TryLongTextToBcd(const char* p, const char* end, bool negative,
+                                        TBcd& value) {
   const char* dot =
       static_cast<const char*>(std::memchr(p, '.', static_cast<std::size_t>(end - p)));
   const char* integerEnd = dot ? dot : end;
@@ -136,8 +164,7 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
       integerDigits + fractionDigits > kMaxDigits) {
     return false;
   }
-  // Eight, then four, then two digits a step, packed as they come; `bad`
-  // goes above 15 at the first character that is not a digit.
+  // `bad` goes above 15 at the first character that is not a digit.
   TBcd out{};
   std::uint8_t* pairs = out.Fraction;
   unsigned bad = 0;
@@ -192,6 +219,69 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
   if (negative && any != 0) out.SignSpecialPlaces |= kBcdSignBit;
   value = out;
   return true;
+}
+
+// The `n` (1 to 16) characters at `p`, digits with at most one ".", as
+// TryTextToBcd takes them. The whole text is read as a window of two words:
+// each byte's digit or not at once, the "." found and taken out with shifts,
+// all digits packed in two steps. `kTwoWords` is n > 8; with eight
+// characters or fewer the high word is zero and left out.
+template <bool kTwoWords>
+bool TryWindowToBcd(const char* p, std::size_t n, bool negative, TBcd& value) {
+  const Window w = LoadWindow(p, n);
+  constexpr std::uint64_t kNoDigits = kEveryByte * 0x80;  // NonDigits of eight zero bytes
+  std::uint64_t otherLow = NonDigits(w.low);
+  std::uint64_t otherHigh = kTwoWords ? NonDigits(w.high) : kNoDigits;
+  const std::size_t point = FirstMarked(otherLow, otherHigh);
+  std::uint64_t low = w.low;
+  std::uint64_t high = w.high;
+  std::size_t places = 0;
+  if (point < n) {
+    // One ".", with a digit before and after it: the next character that is
+    // not a digit is the first byte after the text.
+    if (point == 0 || point + 1 == n || p[point] != '.') return false;
+    if (point < 8) {
+      otherLow &= otherLow - 1;
+    } else {
+      otherHigh &= otherHigh - 1;
+    }
+    if (FirstMarked(otherLow, otherHigh) != n) return false;
+    if (point < 8) {
+      const std::uint64_t keep = LowBytes(point);
+      low = (low & keep) | (((low >> 8) | (high << 56)) & ~keep);
+      high >>= 8;
+    } else {
+      const std::uint64_t keep = LowBytes(point - 8);
+      high = (high & keep) | ((high >> 8) & ~keep);
+    }
+    places = n - 1 - point;
+  }
+  // Bytes after the digits are zero, so they pack as zero digits, as the
+  // record wants.
+  const std::uint64_t packed =
+      PackEight(low) | (kTwoWords ? static_cast<std::uint64_t>(PackEight(high)) << 32 : 0);
+  std::memset(&value, 0, sizeof value);
+  std::memcpy(value.Fraction, &packed, sizeof packed);
+  value.Precision = static_cast<std::uint8_t>(n - (point < n));
+  value.SignSpecialPlaces = static_cast<std::uint8_t>(places);
+  if (negative && packed != 0) value.SignSpecialPlaces |= kBcdSignBit;
+  return true;
+}
+
+}  // namespace
+
+bool TryTextToBcd(std::string_view text, TBcd& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  // Leading zeros of the integer go, one is kept before the point.
+  while (end - p > 1 && *p == '0' && DigitOf(p[1]) <= 9) ++p;
+  const auto n = static_cast<std::size_t>(end - p);
+  // One compare for both: no character (n - 1 wraps), or more than the window.
+  if (n - 1 >= kWindowBytes) return n != 0 && TryLongTextToBcd(p, end, negative, value);
+  return n > 8 ? TryWindowToBcd<true>(p, n, negative, value)
+               : TryWindowToBcd<false>(p, n, negative, value);
 }
 
 bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value) {

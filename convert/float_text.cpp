@@ -50,18 +50,18 @@ std::string UngroupedAmount(std::string_view amount) {
 
 double TextToDouble(std::string_view text) {
   double value = 0;
-  if (ReadSpecialValue(text, value)) return value;
   // from_chars reads "inf" and "nan" in any case too; only the server's
-  // spellings above are accepted, so a text starting with a letter is refused.
+  // spellings of the special values are accepted, so a number must start
+  // with a digit or a point, after its sign. Numbers are tried first: they
+  // are nearly every value.
   std::string_view number = text.starts_with('-') ? text.substr(1) : text;
-  if (number.empty() || !(IsDigit(number.front()) || number.front() == '.')) {
-    RaiseConvertError(kInvalidFloatText, text);
+  if (!number.empty() && (IsDigit(number.front()) || number.front() == '.')) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size()) return value;
+  } else if (ReadSpecialValue(text, value)) {
+    return value;
   }
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) {
-    RaiseConvertError(kInvalidFloatText, text);
-  }
-  return value;
+  RaiseConvertError(kInvalidFloatText, text);
 }
 
 double MoneyTextToDouble(std::string_view text) {

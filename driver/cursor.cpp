@@ -241,10 +241,13 @@ void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
 }
 
 std::int32_t TBWKISQLCursor::LongestValue(int column) const {
+  // Once for every row of every string column: the entry point and the
+  // result are taken once, out of the loop.
+  PGresult* const res = ResultHandle.get();
+  const auto lengthOf = Libpq.PQgetlength;
+  const int rows = RowCount;
   std::int32_t longest = 0;
-  for (int r = 0; r < RowCount; ++r) {
-    longest = std::max(longest, Libpq.PQgetlength(ResultHandle.get(), r, column));
-  }
+  for (int r = 0; r < rows; ++r) longest = std::max(longest, lengthOf(res, r, column));
   return longest;
 }
 

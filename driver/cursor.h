@@ -122,8 +122,9 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   ~TBWKISQLCursor() override;
 
   // Replaces the exhausted batch of a stream by the next one; EOF when every
-  // row has arrived, SQL_ERROR when the stream failed.
-  SQLResult NextBatch();
+  // row has arrived, SQL_ERROR when the stream failed. Out of line, so that
+  // next() stays a compare and an increment for every other row.
+  [[gnu::noinline]] SQLResult NextBatch();
 
   void DescribeColumns(bool useTableOrigins, bool streamed);
   void DescribeSizes(TFieldMapping& field, int column) const;
@@ -141,13 +142,13 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   int Column(std::uint16_t columnNumber);
   // Common start of every value getter, inline as the hot path of a bulk
   // read: checks the column and the current row with one unsigned compare
-  // each, and reads the value text with its length (the null flag is asked
+  // each, and reads the value text up to its NUL (the null flag is asked
   // only for an empty text, the only text a null has). False when the getter
   // must return `status` at once: a null value (SQL_SUCCESS, IsBlank set) or
   // a bad call (SQL_ERROR with the reason). `clearBytes` of the value are
   // zeroed once the call is known to be valid, null or not.
-  bool Cell(std::uint16_t columnNumber, void* value, std::int32_t* isBlank, std::string_view& text,
-            SQLResult& status, std::size_t clearBytes = 0) {
+  bool CellValue(std::uint16_t columnNumber, void* value, std::int32_t* isBlank, const char*& text,
+                 SQLResult& status, std::size_t clearBytes = 0) {
     const unsigned column = columnNumber - 1u;
     if (column >= ColumnCount ||
         static_cast<std::uint32_t>(CurrentRow) >= static_cast<std::uint32_t>(RowCount) || !value ||
@@ -157,15 +158,23 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
     }
     if (clearBytes) std::memset(value, 0, clearBytes);
     PGresult* res = ResultHandle.get();
-    const char* t = Libpq.PQgetvalue(res, CurrentRow, static_cast<int>(column));
-    if (*t == '\0' && Libpq.PQgetisnull(res, CurrentRow, static_cast<int>(column))) {
+    text = Libpq.PQgetvalue(res, CurrentRow, static_cast<int>(column));
+    if (*text == '\0' && Libpq.PQgetisnull(res, CurrentRow, static_cast<int>(column))) {
       *isBlank = 1;
       status = SQL_SUCCESS;
       return false;
     }
     *isBlank = 0;
-    text = {t,
-            static_cast<std::size_t>(Libpq.PQgetlength(res, CurrentRow, static_cast<int>(column)))};
+    return true;
+  }
+  // The same with the text's length. A value text of a text-format result
+  // holds no NUL, so its length is strlen's, which costs less than asking
+  // the client library again.
+  bool Cell(std::uint16_t columnNumber, void* value, std::int32_t* isBlank, std::string_view& text,
+            SQLResult& status, std::size_t clearBytes = 0) {
+    const char* t;
+    if (!CellValue(columnNumber, value, isBlank, t, status, clearBytes)) return false;
+    text = t;
     return true;
   }
   // The reason a getter call is refused, in the error text; SQL_ERROR.

@@ -70,8 +70,8 @@ SQLResult TBWKISQLCursor::getString(std::uint16_t ColumnNumber, void* Value,
 
 SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank) {
   SQLResult status;
-  std::string_view text;
-  if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
+  const char* text;
+  if (!CellValue(ColumnNumber, Value, IsBlank, text, status)) return status;
   return Guarded(ErrorText, [&] {
     if (Fields[ColumnNumber - 1].LogicalType == fldBOOL) {
       *static_cast<std::uint8_t*>(Value) = TextToBoolean(text) ? 1 : 0;
@@ -87,8 +87,8 @@ SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value, std:
 
 SQLResult TBWKISQLCursor::getLong(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank) {
   SQLResult status;
-  std::string_view text;
-  if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
+  const char* text;
+  if (!CellValue(ColumnNumber, Value, IsBlank, text, status)) return status;
   std::int32_t v;
   if (!TryTextToInt32(text, v)) {
     SQLResult r = Guarded(ErrorText, [&] {
@@ -118,16 +118,14 @@ SQLResult TBWKISQLCursor::getBcd(std::uint16_t ColumnNumber, void* Value, std::i
   SQLResult status;
   std::string_view text;
   if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
-  TBcd v;
-  if (!TryTextToBcd(text, v)) {
-    SQLResult r = Guarded(ErrorText, [&] {
-      v = TextToBcd(text);
-      return SQL_SUCCESS;
-    });
-    if (r != SQL_SUCCESS) return r;
-  }
-  std::memcpy(Value, &v, sizeof v);
-  return SQL_SUCCESS;
+  // The record is packed (byte aligned), and the fast reader writes it only
+  // when it takes the text.
+  if (TryTextToBcd(text, *static_cast<TBcd*>(Value))) return SQL_SUCCESS;
+  return Guarded(ErrorText, [&] {
+    const TBcd v = TextToBcd(text);
+    std::memcpy(Value, &v, sizeof v);
+    return SQL_SUCCESS;
+  });
 }
 
 SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value,
@@ -135,18 +133,17 @@ SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value,
   SQLResult status;
   std::string_view text;
   if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
-  TSQLTimeStamp v;
-  if (!TryTextToTimeStamp(text, v)) {
-    SQLResult r = Guarded(ErrorText, [&] {
-      DateTimeFault fault = TextToTimeStamp(text, v);
-      if (fault != DateTimeFault::kNone)
-        return RefuseDateTime(text, DateTimeTarget::kTimeStamp, fault);
-      return SQL_SUCCESS;
-    });
-    if (r != SQL_SUCCESS) return r;
-  }
-  std::memcpy(Value, &v, sizeof v);
-  return SQL_SUCCESS;
+  // As in getBcd: a packed record, written by the fast reader only when it
+  // takes the text.
+  if (TryTextToTimeStamp(text, *static_cast<TSQLTimeStamp*>(Value))) return SQL_SUCCESS;
+  return Guarded(ErrorText, [&] {
+    TSQLTimeStamp v;
+    DateTimeFault fault = TextToTimeStamp(text, v);
+    if (fault != DateTimeFault::kNone)
+      return RefuseDateTime(text, DateTimeTarget::kTimeStamp, fault);
+    std::memcpy(Value, &v, sizeof v);
+    return SQL_SUCCESS;
+  });
 }
 
 SQLResult TBWKISQLCursor::getTime(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank) {

@@ -2,6 +2,7 @@
 // fast reader takes, the general one takes with the same result; the fast
 // readers never read outside the text.
 #include <cstring>
+#include <string>
 
 #include "common/errors.h"
 #include "convert/bcd_text.h"
@@ -14,9 +15,12 @@ using bwk::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = bwk::fuzz::AsText(data, size);
+  // The integer reader reads up to a NUL, as the client library ends every
+  // value text: it sees the input up to its first NUL.
+  const std::string terminated(text);
   std::int32_t integer = 0;
-  if (bwk::TryTextToInt32(text, integer)) {
-    Require(bwk::TextToInteger(text) == integer, "integer as the general reader");
+  if (bwk::TryTextToInt32(terminated.c_str(), integer)) {
+    Require(bwk::TextToInteger(terminated.c_str()) == integer, "integer as the general reader");
   }
   TBcd bcd{};
   if (bwk::TryTextToBcd(text, bcd)) {

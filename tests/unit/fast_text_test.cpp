@@ -29,7 +29,7 @@ bool SameStamp(const TSQLTimeStamp& a, const TSQLTimeStamp& b) {
 TEST(FastText, TakesThePlainFormsAsTheGeneralReadersDo) {
   for (const char* text : {"0", "-0", "7", "-2147483648", "2147483647", "0042"}) {
     std::int32_t v = 0;
-    ASSERT_TRUE(TryTextToInt32(text, v)) << text;
+    ASSERT_TRUE(TryTextToInt32(std::string(text).c_str(), v)) << text;
     EXPECT_EQ(v, TextToInteger(text)) << text;
   }
   for (const char* text : {"0", "-0", "0.00", "-0.50", "12345.67", "007.10", "-99999999.99",
@@ -50,21 +50,32 @@ TEST(FastText, TakesThePlainFormsAsTheGeneralReadersDo) {
 TEST(FastText, LeavesEveryOtherFormToTheGeneralReaders) {
   std::int32_t i = 0;
   for (const char* text : {"", "-", "+1", "2147483648", "-2147483649", "12345678901", "1 ", "x"}) {
-    EXPECT_FALSE(TryTextToInt32(text, i)) << text;
+    EXPECT_FALSE(TryTextToInt32(std::string(text).c_str(), i)) << text;
   }
-  TBcd b{};
-  for (const char* text : {"", "-", "+1", "1.", ".5", "1e5", "NaN", "1.2.3", " 1",
+  // A refused text leaves the record as it was: the getters hand the host's
+  // buffer to the fast readers.
+  TBcd b;
+  TBcd untouched;
+  std::memset(&untouched, 0xAB, sizeof untouched);
+  for (const char* text : {"", "-", "+1", "1.", ".5", "1e5", "NaN", "1.2.3", " 1", "12.34.5",
+                           "123456789012345.", "1234567.89012345x", "1.2345678901234.5",
                            "12345678901234567890123456789012345678901234567890123456789012345"}) {
+    b = untouched;
     EXPECT_FALSE(TryTextToBcd(text, b)) << text;
+    EXPECT_TRUE(SameBcd(b, untouched)) << text;
   }
-  TSQLTimeStamp t{};
+  TSQLTimeStamp t;
+  TSQLTimeStamp untouchedStamp;
+  std::memset(&untouchedStamp, 0xAB, sizeof untouchedStamp);
   for (const char* text :
        {"2024-02-30 00:00:00", "2023-02-29 00:00:00", "0000-01-01 00:00:00", "2024-01-01 24:00:00",
         "2024-13-01 00:00:00", "2024-01-01 00:60:00", "2024-01-01 00:00:00+02",
         "2024-01-01 00:00:00 BC", "12024-01-01 00:00:00", "2024-01-01 00:00:00.",
         "2024-01-01 00:00:00.1234567", "infinity", "2024-01-01", "2024-01-01T00:00:00",
         "2024-1-01 00:00:00"}) {
+    t = untouchedStamp;
     EXPECT_FALSE(TryTextToTimeStamp(text, t)) << text;
+    EXPECT_TRUE(SameStamp(t, untouchedStamp)) << text;
   }
 }
 
@@ -75,15 +86,21 @@ TEST(FastText, LeavesEveryOtherFormToTheGeneralReaders) {
 // refused.
 TEST(FastText, EightCharacterStepsCheckEveryCharacter) {
   const char replacements[] = {'/', ':', '?', '\xfa', '\xff', '\0', ' ', '-', '.'};
-  const std::string decimal = "1234567890123456.12345678901";
-  TBcd b{};
-  ASSERT_TRUE(TryTextToBcd(decimal, b));
-  for (std::size_t i = 0; i < decimal.size(); ++i) {
-    for (char c : replacements) {
-      if (decimal[i] == '.' || (i == 0 && c == '-')) continue;  // still a decimal
-      std::string text = decimal;
-      text[i] = c;
-      EXPECT_FALSE(TryTextToBcd(text, b)) << "character " << i << " as " << int(c);
+  // Longer than sixteen characters, and within the sixteen-character window
+  // of one and of two words, the point in either word.
+  for (const std::string decimal : {"1234567890123456.12345678901", "123456789.123456",
+                                    "1234567890.12345", "1234.56", "7.5", "12345678"}) {
+    TBcd b{};
+    ASSERT_TRUE(TryTextToBcd(decimal, b)) << decimal;
+    for (std::size_t i = 0; i < decimal.size(); ++i) {
+      for (char c : replacements) {
+        if (decimal[i] == '.' || (i == 0 && c == '-')) continue;  // still a decimal
+        if (c == '.' && decimal.find('.') == std::string::npos && i > 0 && i + 1 < decimal.size())
+          continue;  // the one point of a decimal
+        std::string text = decimal;
+        text[i] = c;
+        EXPECT_FALSE(TryTextToBcd(text, b)) << decimal << ": character " << i << " as " << int(c);
+      }
     }
   }
   const std::string stamp = "2024-02-29 13:45:59.125678";
@@ -118,13 +135,13 @@ TEST(FastText, IntegersTwoDigitsAStep) {
   }
   for (const std::string& text : texts) {
     std::int32_t v = 0;
-    ASSERT_TRUE(TryTextToInt32(text, v)) << text;
+    ASSERT_TRUE(TryTextToInt32(std::string(text).c_str(), v)) << text;
     EXPECT_EQ(v, TextToInteger(text)) << text;
   }
   for (const char* text :
        {"2147483648", "-2147483649", "9999999999", "1/", "/1", "1:", ":1", "12:4"}) {
     std::int32_t v = 0;
-    EXPECT_FALSE(TryTextToInt32(text, v)) << text;
+    EXPECT_FALSE(TryTextToInt32(std::string(text).c_str(), v)) << text;
   }
 }
 
@@ -189,7 +206,7 @@ TEST(FastText, AgreesWithTheGeneralReadersOnNearbyTexts) {
     }
     std::string integer = mutate(std::to_string(static_cast<std::int32_t>(random())));
     std::int32_t v = 0;
-    if (TryTextToInt32(integer, v)) {
+    if (TryTextToInt32(integer.c_str(), v)) {
       EXPECT_EQ(v, TextToInteger(integer)) << integer;
     }
     std::string stamp = mutate("2024-02-29 13:45:59.125");

@@ -1,6 +1,8 @@
-// The error classes raised inside the driver. None of them ever leaves an
-// interface operation: the operation catches it, keeps its message in the
-// object's error text and returns 0xFFFF (see driver/interface_guard.h).
+// The one error class still raised inside the driver: the conversions'
+// refusal of a text. Every other failure travels as a Status
+// (common/status.h). It never leaves an interface operation: Guarded
+// (driver/interface_guard.h) turns it into 0xFFFF with its message in the
+// object's error text.
 #ifndef BWK_COMMON_ERRORS_H
 #define BWK_COMMON_ERRORS_H
 
@@ -8,18 +10,6 @@
 #include <string>
 
 namespace bwk {
-
-// The driver's own failure, raised by the client-library version check.
-class BWKException : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// A database failure carrying one of the message-table texts.
-class EDatabaseError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // A text that does not convert to the number, date or boolean asked for.
 class EConvertError : public std::runtime_error {

@@ -98,18 +98,16 @@ SQLResult TBWKISQLCommand::prepare(const char* SQL, std::uint16_t) {
 
 SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
   if (!Cursor) return SQL_ERROR;
-  return Guarded(ErrorText, [&]() -> SQLResult {
+  return Guarded(ErrorText, [&]() -> Status {
     *Cursor = nullptr;
     RowsAffected = 0;
     PGconn* handle = Connection->Session().Handle();
-    if (!handle) {
-      ErrorText = MessageText(kMsgNoConnHandle);
-      return SQL_ERROR;
-    }
+    if (!handle) return Status::Error(std::string(MessageText(kMsgNoConnHandle)));
     // Without parameters the text goes exactly as written.
     std::string numbered;
     std::vector<const ParameterValue*> values;
-    if (!Parameters.empty() && !BindParameters(numbered, values)) return SQL_ERROR;
+    // BindParameters leaves its reason in the error text.
+    if (!Parameters.empty() && !BindParameters(numbered, values)) return Status::Error(ErrorText);
     if (FetchChunkRows > 0 && RowStream::Applies(SQLText)) {
       return ExecuteStreaming(handle, Cursor, numbered, values);
     }
@@ -117,46 +115,42 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
   });
 }
 
-SQLResult TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
-                                        const std::string& numbered,
-                                        const std::vector<const ParameterValue*>& values) {
+Status TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
+                                     const std::string& numbered,
+                                     const std::vector<const ParameterValue*>& values) {
   ResultPtr result(values.empty() ? Libpq.PQexec(handle, SQLText.c_str())
                                   : ExecWithParameters(handle, numbered, values));
-  if (!result) {
-    ErrorText = Libpq.PQerrorMessage(handle);
-    return SQL_ERROR;
-  }
+  if (!result) return StatementFailureAsGiven(Libpq.PQerrorMessage(handle));
   Connection->Session().Schema().NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText);
   switch (Libpq.PQresultStatus(result.get())) {
     case PGRES_EMPTY_QUERY:
-      ErrorText = MessageText(kMsgQueryEmpty);
-      return SQL_ERROR;
+      return Status::Error(std::string(MessageText(kMsgQueryEmpty)));
     case PGRES_COMMAND_OK: {
       if (CommitWasRolledBack(Libpq.PQcmdStatus(result.get()), SQLText)) {
-        ErrorText = kRolledBackText;
-        return SQL_ERROR;
+        return Status::Error(std::string(kRolledBackText));
       }
       const char* tuples = Libpq.PQcmdTuples(result.get());
       if (tuples && *tuples) RowsAffected = std::strtoul(tuples, nullptr, 10);
-      return SQL_SUCCESS;
+      return {};
     }
-    case PGRES_TUPLES_OK:
-      *Cursor = TBWKISQLCursor::ForCommand(Connection, std::move(result));
-      return SQL_SUCCESS;
+    case PGRES_TUPLES_OK: {
+      Result<ISQLCursor*> cursor = TBWKISQLCursor::ForCommand(Connection, std::move(result));
+      if (!cursor.Ok()) return std::move(cursor).Failure();
+      *Cursor = *cursor;
+      return {};
+    }
     case PGRES_COPY_IN:
     case PGRES_COPY_OUT:
     case PGRES_COPY_BOTH:
-      ErrorText = EndClientCopy(handle, std::move(result));
-      return SQL_ERROR;
+      return EndClientCopy(handle, std::move(result));
     default:
-      ErrorText = Libpq.PQresultErrorMessage(result.get());
-      return SQL_ERROR;
+      return StatementFailureAsGiven(Libpq.PQresultErrorMessage(result.get()));
   }
 }
 
-SQLResult TBWKISQLCommand::ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor,
-                                            const std::string& numbered,
-                                            const std::vector<const ParameterValue*>& values) {
+Status TBWKISQLCommand::ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor,
+                                         const std::string& numbered,
+                                         const std::vector<const ParameterValue*>& values) {
   const std::string& sent = values.empty() ? SQLText : numbered;
   // The columns are learned before any row, from the unnamed statement,
   // which the next statement replaces; prepared with the parameters' types,
@@ -165,25 +159,23 @@ SQLResult TBWKISQLCommand::ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor,
   if (described && Libpq.PQresultStatus(described.get()) == PGRES_COMMAND_OK) {
     described.reset(Libpq.PQdescribePrepared(handle, ""));
   }
-  if (!described) {
-    ErrorText = Libpq.PQerrorMessage(handle);
-    return SQL_ERROR;
-  }
+  if (!described) return StatementFailureAsGiven(Libpq.PQerrorMessage(handle));
   if (Libpq.PQresultStatus(described.get()) != PGRES_COMMAND_OK) {
     // An empty text is reported as the whole read reports it.
     if (Libpq.PQresultStatus(described.get()) == PGRES_EMPTY_QUERY) {
       return ExecuteWhole(handle, Cursor, numbered, values);
     }
-    ErrorText = Libpq.PQresultErrorMessage(described.get());
-    return SQL_ERROR;
+    return StatementFailureAsGiven(Libpq.PQresultErrorMessage(described.get()));
   }
   // No rows to stream (an insert, SELECT INTO, a utility statement).
   if (Libpq.PQnfields(described.get()) == 0) {
     return ExecuteWhole(handle, Cursor, numbered, values);
   }
-  *Cursor =
+  Result<ISQLCursor*> cursor =
       TBWKISQLCursor::ForStream(Connection, std::move(described), sent, values, FetchChunkRows);
-  return SQL_SUCCESS;
+  if (!cursor.Ok()) return std::move(cursor).Failure();
+  *Cursor = *cursor;
+  return {};
 }
 
 SQLResult TBWKISQLCommand::executeImmediate(const char* SQL, ISQLCursor** Cursor) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/status.h"
 #include "convert/parameter_value.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
@@ -62,13 +63,13 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
   // Runs the statement on the server connection `handle` and reports the
   // whole result: SQLText as written without `values`, else `numbered`
   // with them.
-  SQLResult ExecuteWhole(PGconn* handle, ISQLCursor** Cursor, const std::string& numbered,
-                         const std::vector<const ParameterValue*>& values);
+  Status ExecuteWhole(PGconn* handle, ISQLCursor** Cursor, const std::string& numbered,
+                      const std::vector<const ParameterValue*>& values);
   // Describes the statement's columns and hands a cursor over its rows as
   // they arrive; a statement without rows runs whole. The statement is
   // SQLText as written without `values`, else `numbered` with them.
-  SQLResult ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor, const std::string& numbered,
-                             const std::vector<const ParameterValue*>& values);
+  Status ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor, const std::string& numbered,
+                          const std::vector<const ParameterValue*>& values);
 
   ~TBWKISQLCommand() override = default;
 };

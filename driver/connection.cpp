@@ -21,22 +21,20 @@ TBWKISQLConnection::~TBWKISQLConnection() = default;
 
 SQLResult TBWKISQLConnection::connect(const char* ServerName, const char* UserName,
                                       const char* Password) {
-  return Guarded(ErrorText, [&]() -> SQLResult {
-    std::string reason;
-    if (!LoadLibpqExplained(reason)) {
+  return Guarded(ErrorText, [&]() -> Status {
+    if (Status loaded = LoadLibpq(); !loaded.Ok()) {
       // The message hosts know, and then why the loader refused, so that a
       // file found but refused is not taken for a missing one.
-      ErrorText = FormatMessage(kMsgLibpqNotFound, LibpqFileName);
-      if (!reason.empty() && reason != ErrorText) ErrorText += " " + reason;
-      return SQL_ERROR;
+      std::string text = FormatMessage(kMsgLibpqNotFound, LibpqFileName);
+      const std::string& reason = loaded.Message();
+      if (!reason.empty() && reason != text) text += " " + reason;
+      return Status::Error(std::move(text));
     }
     // A second connect does not leave the first server connection open.
     ServerAddress address = ParseServerName(ServerName ? ServerName : "");
-    if (!session_.Open(address, UserName ? UserName : "", Password ? Password : "", ErrorText)) {
-      ErrorText = FormatMessage(kMsgConnectFailed, ErrorText);
-      return SQL_ERROR;
-    }
-    return SQL_SUCCESS;
+    Status opened = session_.Open(address, UserName ? UserName : "", Password ? Password : "");
+    if (!opened.Ok()) return Status::Error(FormatMessage(kMsgConnectFailed, opened.Message()));
+    return {};
   });
 }
 
@@ -126,9 +124,15 @@ SQLResult TBWKISQLConnection::ServerVersionOption(char* value, std::int16_t maxL
     *length = 0;
     return SQL_ERROR;
   }
-  const std::string version = session_.VersionText(ErrorText);
-  *length = static_cast<std::int16_t>(CopyOptionText(version, value, maxLength) + 1);
-  return SQL_SUCCESS;
+  return Guarded(ErrorText, [&] {
+    // A statement that fails leaves its reason in the error text but does
+    // not fail the option: it answers an empty text.
+    Result<std::string> version = session_.VersionText();
+    if (!version.Ok()) Report(version.Failure(), ErrorText);
+    const std::string& text = version.Ok() ? *version : std::string();
+    *length = static_cast<std::int16_t>(CopyOptionText(text, value, maxLength) + 1);
+    return SQL_SUCCESS;
+  });
 }
 
 SQLResult TBWKISQLConnection::beginTransaction(std::uintptr_t) {
@@ -143,13 +147,18 @@ SQLResult TBWKISQLConnection::beginTransaction(std::uintptr_t) {
 }
 
 SQLResult TBWKISQLConnection::RunTransaction(TransactionCall call, const char* sql) {
-  return Guarded(ErrorText, [&] {
+  return Guarded(ErrorText, [&]() -> Status {
     ErrorText.clear();
-    bool done = RunTransactionCall(session_, call, sql, ErrorText);
-    // A commit the server turned into a rollback undid the schema changes
-    // made inside the transaction too.
-    if (call == TransactionCall::kCommit && !done) session_.Schema().NoteStatement("ROLLBACK", {});
-    return done ? SQL_SUCCESS : SQL_ERROR;
+    Result<std::string> warnings = RunTransactionCall(session_, call, sql);
+    if (!warnings.Ok()) {
+      // A commit the server turned into a rollback undid the schema changes
+      // made inside the transaction too.
+      if (call == TransactionCall::kCommit) session_.Schema().NoteStatement("ROLLBACK", {});
+      return std::move(warnings).Failure();
+    }
+    // Done: the error text carries what the server warned of, if anything.
+    ErrorText = std::move(warnings).Value();
+    return {};
   });
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/errors.h"
 #include "convert/bytea_length.h"
 #include "convert/encoding_width.h"
 #include "convert/type_modifier.h"
@@ -50,38 +49,41 @@ TBWKISQLCursor::TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, Result
 
 TBWKISQLCursor::~TBWKISQLCursor() = default;
 
-ISQLCursor* TBWKISQLCursor::ForCommand(const Ref<TBWKISQLConnection>& connection,
-                                       ResultPtr result) {
+Result<ISQLCursor*> TBWKISQLCursor::ForCommand(const Ref<TBWKISQLConnection>& connection,
+                                               ResultPtr result) {
   Ref<TBWKISQLCursor> cursor =
       Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result)));
-  cursor->DescribeColumns(/*useTableOrigins=*/true, /*streamed=*/false);
+  Status described = cursor->DescribeColumns(/*useTableOrigins=*/true, /*streamed=*/false);
+  if (!described.Ok()) return described;
   return cursor.release();
 }
 
-ISQLCursor* TBWKISQLCursor::ForStream(const Ref<TBWKISQLConnection>& connection,
-                                      ResultPtr description, const std::string& sent,
-                                      const std::vector<const ParameterValue*>& values,
-                                      std::int32_t chunkRows) {
+Result<ISQLCursor*> TBWKISQLCursor::ForStream(const Ref<TBWKISQLConnection>& connection,
+                                              ResultPtr description, const std::string& sent,
+                                              const std::vector<const ParameterValue*>& values,
+                                              std::int32_t chunkRows) {
   Ref<TBWKISQLCursor> cursor =
       Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(description)));
   // Described first: the catalogue look-ups need the connection, which the
   // stream then holds.
-  cursor->DescribeColumns(/*useTableOrigins=*/true, /*streamed=*/true);
+  Status described = cursor->DescribeColumns(/*useTableOrigins=*/true, /*streamed=*/true);
+  if (!described.Ok()) return described;
   cursor->Stream = std::make_unique<RowStream>(connection->Session());
-  std::string error;
-  if (!cursor->Stream->Start(sent, values, chunkRows, error)) throw EDatabaseError(error);
+  Status started = cursor->Stream->Start(sent, values, chunkRows);
+  if (!started.Ok()) return started;
   return cursor.release();
 }
 
-ISQLCursor* TBWKISQLCursor::ForMetaData(const Ref<TBWKISQLConnection>& connection,
-                                        ResultPtr result) {
+Result<ISQLCursor*> TBWKISQLCursor::ForMetaData(const Ref<TBWKISQLConnection>& connection,
+                                                ResultPtr result) {
   Ref<TBWKISQLCursor> cursor =
       Ref<TBWKISQLCursor>::Adopt(new TBWKISQLCursor(connection, std::move(result)));
-  cursor->DescribeColumns(/*useTableOrigins=*/false, /*streamed=*/false);
+  Status described = cursor->DescribeColumns(/*useTableOrigins=*/false, /*streamed=*/false);
+  if (!described.Ok()) return described;
   return cursor.release();
 }
 
-void TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
+Status TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
   PGresult* res = ResultHandle.get();
   PGconn* conn = Connection->Session().Handle();
   SchemaCache& schema = Connection->Session().Schema();
@@ -99,7 +101,7 @@ void TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
     }
     // The statement has run: when its columns' facts cannot be read, they
     // are described as nullable and not auto-increment, and its result stands.
-    if (!tables.empty()) schema.LoadTables(conn, tables);
+    if (!tables.empty()) schema.LoadTables(conn, tables).IgnoreError();
   }
 
   const char* encoding = streamed ? Libpq.PQparameterStatus(conn, "client_encoding") : nullptr;
@@ -107,7 +109,9 @@ void TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
   for (int i = 0; i < n; ++i) {
     TFieldMapping& field = Fields[i];
     field.Name = Libpq.PQfname(res, i);
-    const TBWKTypeMapping* mapping = schema.FindType(conn, Libpq.PQftype(res, i));
+    Result<const TBWKTypeMapping*> found = schema.FindType(conn, Libpq.PQftype(res, i));
+    if (!found.Ok()) return std::move(found).Failure();
+    const TBWKTypeMapping* mapping = *found;
     if (!mapping || (!mapping->Listed && !KeepUnlistedTypes)) continue;
     const ColumnFacts* facts =
         useTableOrigins ? schema.FindColumn(Libpq.PQftable(res, i), Libpq.PQftablecol(res, i))
@@ -130,6 +134,7 @@ void TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
     field.Nullable = facts ? !facts->NotNull : true;
     field.AutoIncrement = facts ? facts->AutoIncrement : false;
   }
+  return {};
 }
 
 void TBWKISQLCursor::DescribeSizes(TFieldMapping& field, int column) const {
@@ -403,26 +408,25 @@ SQLResult TBWKISQLCursor::next() {
     return SQL_SUCCESS;
   }
   if (!Stream) return DBXERR_EOF;
-  return Guarded(ErrorText, [this] { return NextBatch(); });
+  return Guarded(ErrorText, [this] {
+    Result<bool> row = NextBatch();
+    if (!row.Ok()) return Report(row.Failure(), ErrorText);
+    return *row ? SQL_SUCCESS : DBXERR_EOF;
+  });
 }
 
-SQLResult TBWKISQLCursor::NextBatch() {
+Result<bool> TBWKISQLCursor::NextBatch() {
   for (;;) {
     ResultPtr batch;
-    switch (Stream->Next(batch, ErrorText)) {
-      case RowStream::Step::kEnd:
-        return DBXERR_EOF;
-      case RowStream::Step::kError:
-        return SQL_ERROR;
-      case RowStream::Step::kRows:
-        break;
-    }
+    Result<RowStream::Step> step = Stream->Next(batch);
+    if (!step.Ok()) return std::move(step).Failure();
+    if (*step == RowStream::Step::kEnd) return false;
     int rows = Libpq.PQntuples(batch.get());
     if (rows == 0) continue;
     ResultHandle = std::move(batch);
     RowCount = rows;
     CurrentRow = 0;
-    return SQL_SUCCESS;
+    return true;
   }
 }
 

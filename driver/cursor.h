@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/status.h"
 #include "convert/datetime_error.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
@@ -42,21 +43,23 @@ using TFieldMappings = std::vector<TFieldMapping>;
 class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
  public:
   // A cursor over a statement's rows: column flags come from the columns'
-  // table origins. Raises when the catalogue cannot be read.
-  static ISQLCursor* ForCommand(const Ref<TBWKISQLConnection>& connection, ResultPtr result);
+  // table origins. Fails when the catalogue cannot be read.
+  static Result<ISQLCursor*> ForCommand(const Ref<TBWKISQLConnection>& connection,
+                                        ResultPtr result);
   // A cursor over rows still to come: `description` is the statement's
   // column description (no rows), from which the columns are described
   // without any value; then `sent` (the host's text, or that text with
   // numbered markers) is sent with `values` and next reads its rows as they
-  // arrive, `chunkRows` at a time where the client library can. Raises when
+  // arrive, `chunkRows` at a time where the client library can. Fails when
   // the catalogue cannot be read or the statement not sent.
-  static ISQLCursor* ForStream(const Ref<TBWKISQLConnection>& connection, ResultPtr description,
-                               const std::string& sent,
-                               const std::vector<const ParameterValue*>& values,
-                               std::int32_t chunkRows);
+  static Result<ISQLCursor*> ForStream(const Ref<TBWKISQLConnection>& connection,
+                                       ResultPtr description, const std::string& sent,
+                                       const std::vector<const ParameterValue*>& values,
+                                       std::int32_t chunkRows);
   // A cursor over a catalogue statement's rows: every column nullable, none
-  // auto-increment.
-  static ISQLCursor* ForMetaData(const Ref<TBWKISQLConnection>& connection, ResultPtr result);
+  // auto-increment. Fails when the catalogue cannot be read.
+  static Result<ISQLCursor*> ForMetaData(const Ref<TBWKISQLConnection>& connection,
+                                         ResultPtr result);
 
   SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) override;
   SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
@@ -121,12 +124,14 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, ResultPtr result);
   ~TBWKISQLCursor() override;
 
-  // Replaces the exhausted batch of a stream by the next one; EOF when every
-  // row has arrived, SQL_ERROR when the stream failed. Out of line, so that
-  // next() stays a compare and an increment for every other row.
-  [[gnu::noinline]] SQLResult NextBatch();
+  // Replaces the exhausted batch of a stream by the next one: true with a
+  // row to read, false when every row has arrived; fails when the stream
+  // failed. Out of line, so that next() stays a compare and an increment for
+  // every other row.
+  [[gnu::noinline]] Result<bool> NextBatch();
 
-  void DescribeColumns(bool useTableOrigins, bool streamed);
+  // Fails when the catalogue cannot be read.
+  Status DescribeColumns(bool useTableOrigins, bool streamed);
   void DescribeSizes(TFieldMapping& field, int column) const;
   // Sizes from the column's declaration alone, for rows not yet seen: room
   // for the widest value the declaration allows, or a BLOB column when it
@@ -192,9 +197,9 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
 
   // Reads a large object's size, or all of it into `buffer` (at most
   // `capacity` bytes), inside a transaction of its own when the host has none.
-  SQLResult ReadLargeObject(int column, std::uint32_t* size, void* buffer, std::uint32_t capacity);
+  Status ReadLargeObject(int column, std::uint32_t* size, void* buffer, std::uint32_t capacity);
   // The same for a BLOB column whose bytes are in the value itself.
-  SQLResult ReadInlineBlob(int column, std::uint32_t* size, void* buffer, std::uint32_t capacity);
+  Status ReadInlineBlob(int column, std::uint32_t* size, void* buffer, std::uint32_t capacity);
 };
 
 }  // namespace bwk

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "common/errors.h"
 #include "common/messages.h"
 #include "convert/bytea_text.h"
 #include "convert/integer_text.h"
@@ -22,51 +21,55 @@ std::string ConnectionReason(PGconn* conn) {
   return TrimRight(Libpq.PQerrorMessage(conn));
 }
 
+// The size of the object open on `fd`, and its bytes into `buffer` (at most
+// `capacity`) when there is one.
+Status ReadOpenObject(PGconn* conn, int fd, std::uint32_t* size, void* buffer,
+                      std::uint32_t capacity) {
+  Result<std::uint32_t> total = LargeObjectSize(conn, fd);
+  if (!total.Ok()) return std::move(total).Failure();
+  if (size) *size = *total;
+  if (!buffer) return {};
+  // The object may have grown since the host learned its size.
+  if (Status rewound = RewindLargeObject(conn, fd); !rewound.Ok()) return rewound;
+  return ReadLargeObjectData(conn, fd, static_cast<char*>(buffer), std::min(*total, capacity));
+}
+
 }  // namespace
 
-SQLResult TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void* buffer,
-                                          std::uint32_t capacity) {
+Status TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void* buffer,
+                                       std::uint32_t capacity) {
   ServerSession& session = Connection->Session();
   PGconn* conn = session.Handle();
   Oid oid = TextToOid(CellText(column));
   // An oid means nothing on another server connection, even one that the
   // client library happens to give the same address.
   if (!session.IsCurrent(Generation)) {
-    ErrorText = MessageText(kMsgStaleConnection);
-    return SQL_ERROR;
+    return Status::Error(std::string(MessageText(kMsgStaleConnection)));
   }
   // A transaction of our own only when the server has none open: a host may
   // also begin one with a statement, and our "end" would commit its work.
   OwnTransaction transaction(session);
-  if (!transaction.Begin(ErrorText)) return SQL_ERROR;
-  int fd = -1;
-  try {
-    fd = Libpq.lo_open(conn, oid, kInvRead);
-    if (fd < 0) throw EDatabaseError(FormatMessage(kMsgBlobOpen, ConnectionReason(conn)));
-    std::uint32_t total = LargeObjectSize(conn, fd);
-    if (size) *size = total;
-    if (buffer) {
-      // The object may have grown since the host learned its size.
-      RewindLargeObject(conn, fd);
-      ReadLargeObjectData(conn, fd, static_cast<char*>(buffer), std::min(total, capacity));
+  if (Status begun = transaction.Begin(); !begun.Ok()) return begun;
+  const int fd = Libpq.lo_open(conn, oid, kInvRead);
+  if (fd < 0) return Status::Error(FormatMessage(kMsgBlobOpen, ConnectionReason(conn)));
+  Status read = ReadOpenObject(conn, fd, size, buffer, capacity);
+  if (!read.Ok()) {
+    // The failure's message stays, with the close's own failure after it;
+    // the own transaction rolls back as it is dropped.
+    if (Libpq.lo_close(conn, fd) != 0) {
+      return Status::Error(read.Message() + "\r\n" +
+                           FormatMessage(kMsgBlobClose, ConnectionReason(conn)));
     }
-  } catch (const EDatabaseError& e) {
-    ErrorText = e.what();
-    if (fd >= 0 && Libpq.lo_close(conn, fd) != 0) {
-      ErrorText += "\r\n" + FormatMessage(kMsgBlobClose, ConnectionReason(conn));
-    }
-    // The failure's message stays; the own transaction rolls back as it is
-    // dropped.
-    return SQL_ERROR;
+    return read;
   }
   // Closed on success too: inside a long host transaction descriptors would
   // otherwise pile up on the server.
   Libpq.lo_close(conn, fd);
-  return transaction.Commit(ErrorText) ? SQL_SUCCESS : SQL_ERROR;
+  return transaction.Commit();
 }
 
-SQLResult TBWKISQLCursor::ReadInlineBlob(int column, std::uint32_t* size, void* buffer,
-                                         std::uint32_t capacity) {
+Status TBWKISQLCursor::ReadInlineBlob(int column, std::uint32_t* size, void* buffer,
+                                      std::uint32_t capacity) {
   std::string_view text(CellText(column), static_cast<std::size_t>(CellLength(column)));
   std::vector<std::uint8_t> decoded;
   std::string_view bytes = text;
@@ -76,7 +79,7 @@ SQLResult TBWKISQLCursor::ReadInlineBlob(int column, std::uint32_t* size, void* 
   }
   if (size) *size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), UINT32_MAX));
   if (buffer) bytes.copy(static_cast<char*>(buffer), std::min<std::size_t>(bytes.size(), capacity));
-  return SQL_SUCCESS;
+  return {};
 }
 
 SQLResult TBWKISQLCursor::getBlobSize(std::uint16_t ColumnNumber, std::uint32_t* Length,
@@ -85,8 +88,10 @@ SQLResult TBWKISQLCursor::getBlobSize(std::uint16_t ColumnNumber, std::uint32_t*
     SQLResult status;
     int c = BeginGet(ColumnNumber, Length, IsBlank, status);
     if (c < 0) return status;
-    if (Fields[c].Blob != BlobSource::kLargeObject) return ReadInlineBlob(c, Length, nullptr, 0);
-    return ReadLargeObject(c, Length, nullptr, 0);
+    const Status read = Fields[c].Blob != BlobSource::kLargeObject
+                            ? ReadInlineBlob(c, Length, nullptr, 0)
+                            : ReadLargeObject(c, Length, nullptr, 0);
+    return Report(read, ErrorText);
   });
 }
 
@@ -96,10 +101,10 @@ SQLResult TBWKISQLCursor::getBlob(std::uint16_t ColumnNumber, void* Value, std::
     SQLResult status;
     int c = BeginGet(ColumnNumber, Value, IsBlank, status);
     if (c < 0) return status;
-    if (Fields[c].Blob != BlobSource::kLargeObject) {
-      return ReadInlineBlob(c, nullptr, Value, Length);
-    }
-    return ReadLargeObject(c, nullptr, Value, Length);
+    const Status read = Fields[c].Blob != BlobSource::kLargeObject
+                            ? ReadInlineBlob(c, nullptr, Value, Length)
+                            : ReadLargeObject(c, nullptr, Value, Length);
+    return Report(read, ErrorText);
   });
 }
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "common/errors.h"
 #include "common/messages.h"
 #include "driver/cursor.h"
 #include "driver/error_message_copy.h"
@@ -19,50 +18,61 @@ TBWKISQLMetaData::TBWKISQLMetaData(Ref<TBWKISQLConnection> connection)
 SQLResult TBWKISQLMetaData::OpenMetaDataCursor(const std::string& sql, ISQLCursor** Cursor) {
   if (!Cursor) return SQL_ERROR;
   *Cursor = nullptr;
-  return Guarded(ErrorText, [&] {
+  return Guarded(ErrorText, [&]() -> Status {
     ErrorText.clear();
-    ResultPtr result;
-    if (!RunQuery(Connection->Session().Handle(), sql, kAcceptTuplesOk, result, ErrorText)) {
-      return SQL_ERROR;
-    }
-    *Cursor = TBWKISQLCursor::ForMetaData(Connection, std::move(result));
-    return SQL_SUCCESS;
+    Result<ResultPtr> result = RunQuery(Connection->Session().Handle(), sql, kAcceptTuplesOk);
+    if (!result.Ok()) return std::move(result).Failure();
+    Result<ISQLCursor*> cursor = TBWKISQLCursor::ForMetaData(Connection, std::move(*result));
+    if (!cursor.Ok()) return std::move(cursor).Failure();
+    *Cursor = *cursor;
+    return {};
   });
 }
 
-SQLResult TBWKISQLMetaData::OpenBuiltCursor(const std::function<std::string()>& build,
-                                            ISQLCursor** Cursor) {
+SQLResult TBWKISQLMetaData::OpenBuiltCursor(const StatementBuilder& build, ISQLCursor** Cursor) {
   if (!Cursor) return SQL_ERROR;
   *Cursor = nullptr;
   std::string sql;
-  SQLResult built = Guarded(ErrorText, [&] {
+  SQLResult built = Guarded(ErrorText, [&]() -> Status {
     ErrorText.clear();
-    sql = build();
-    return SQL_SUCCESS;
+    Escaper escape(Connection->Session().Handle());
+    Result<std::string> statement = build(escape);
+    // A text that could not be escaped fails the request; what was built
+    // with it is never sent.
+    if (!escape.Failure().Ok()) return escape.Failure();
+    if (!statement.Ok()) return std::move(statement).Failure();
+    sql = std::move(statement).Value();
+    return {};
   });
   if (built != SQL_SUCCESS) return built;
   return OpenMetaDataCursor(sql, Cursor);
 }
 
-std::string TBWKISQLMetaData::Escaped(const std::string& text) const {
-  PGconn* conn = Connection->Session().Handle();
+TBWKISQLMetaData::Escaper::Escaper(PGconn* conn) : conn_(conn) {
   // The statement could not be sent anyway: fail as the statement runner
   // does, without handing libpq a null connection.
-  if (!conn) throw EDatabaseError(std::string(MessageText(kMsgNoConnHandle)));
+  if (!conn_) failure_ = Status::Error(std::string(MessageText(kMsgNoConnHandle)));
+}
+
+std::string TBWKISQLMetaData::Escaper::operator()(const std::string& text) {
+  if (!failure_.Ok()) return {};
   std::vector<char> escaped(text.size() * 2 + 1);
   int error = 0;
-  std::size_t n = Libpq.PQescapeStringConn(conn, escaped.data(), text.data(), text.size(), &error);
-  if (error) throw EDatabaseError(TrimRight(Libpq.PQerrorMessage(conn)));
+  std::size_t n = Libpq.PQescapeStringConn(conn_, escaped.data(), text.data(), text.size(), &error);
+  if (error) {
+    failure_ = ClientLibraryFailure(Libpq.PQerrorMessage(conn_));
+    return {};
+  }
   return std::string(escaped.data(), n);
 }
 
 SQLResult TBWKISQLMetaData::getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) {
   return OpenBuiltCursor(
-      [&] {
-        std::string database = Escaped(Connection->Session().DatabaseName());
+      [&](Escaper& escape) -> Result<std::string> {
+        std::string database = escape(Connection->Session().DatabaseName());
         // Nothing is sent for a kind no statement lists.
         if (ObjType < kObjectDatabases || ObjType > kObjectUserTypes) {
-          throw EDatabaseError("Unknown object list kind " + std::to_string(ObjType) +
+          return Status::Error("Unknown object list kind " + std::to_string(ObjType) +
                                "; the kinds are 0 (databases) to 8 (user-defined types).");
         }
         return ObjectListStatement(ObjType, database);
@@ -70,19 +80,19 @@ SQLResult TBWKISQLMetaData::getObjectList(std::int32_t ObjType, ISQLCursor** Cur
       Cursor);
 }
 
-std::string TBWKISQLMetaData::Condition(const char* name, const CatalogueNames& names,
-                                        std::string_view alias) const {
+std::string TBWKISQLMetaData::Condition(Escaper& escape, const char* name,
+                                        const CatalogueNames& names, std::string_view alias) {
   return NameCondition(
-      name, names, alias, "n.nspname", [this](const std::string& text) { return Escaped(text); },
+      name, names, alias, "n.nspname", [&escape](const std::string& text) { return escape(text); },
       [](std::string_view text) { return LowerCase(text); });
 }
 
 SQLResult TBWKISQLMetaData::getTables(const char* TableName, std::uint32_t TableType,
                                       ISQLCursor** Cursor) {
   return OpenBuiltCursor(
-      [&] {
-        return TablesStatement(Escaped(Connection->Session().DatabaseName()),
-                               Condition(TableName, kRelationNames, "c"),
+      [&](Escaper& escape) -> Result<std::string> {
+        return TablesStatement(escape(Connection->Session().DatabaseName()),
+                               Condition(escape, TableName, kRelationNames, "c"),
                                MaskFilter("TABLE_TYPE", TableType));
       },
       Cursor);
@@ -91,9 +101,9 @@ SQLResult TBWKISQLMetaData::getTables(const char* TableName, std::uint32_t Table
 SQLResult TBWKISQLMetaData::getProcedures(const char* ProcedureName, std::uint32_t ProcType,
                                           ISQLCursor** Cursor) {
   return OpenBuiltCursor(
-      [&] {
-        return ProceduresStatement(Escaped(Connection->Session().DatabaseName()),
-                                   Condition(ProcedureName, kFunctionNames, "p"),
+      [&](Escaper& escape) -> Result<std::string> {
+        return ProceduresStatement(escape(Connection->Session().DatabaseName()),
+                                   Condition(escape, ProcedureName, kFunctionNames, "p"),
                                    MaskFilter("PROC_TYPE", ProcType));
       },
       Cursor);
@@ -104,10 +114,10 @@ SQLResult TBWKISQLMetaData::getProcedures(const char* ProcedureName, std::uint32
 SQLResult TBWKISQLMetaData::getColumns(const char* TableName, const char* ColumnName,
                                        std::uint32_t ColType, ISQLCursor** Cursor) {
   return OpenBuiltCursor(
-      [&] {
-        return ColumnsStatement(Escaped(Connection->Session().DatabaseName()),
-                                Condition(TableName, kRelationNames, "c"),
-                                Escaped(NamePattern(ColumnName, /*lowerCase=*/false)),
+      [&](Escaper& escape) -> Result<std::string> {
+        return ColumnsStatement(escape(Connection->Session().DatabaseName()),
+                                Condition(escape, TableName, kRelationNames, "c"),
+                                escape(NamePattern(ColumnName, /*lowerCase=*/false)),
                                 MaskFilter("COLUMN_TYPE", ColType));
       },
       Cursor);
@@ -122,9 +132,9 @@ SQLResult TBWKISQLMetaData::getProcedureParams(const char*, const char*, ISQLCur
 SQLResult TBWKISQLMetaData::getIndices(const char* TableName, std::uint32_t IndexType,
                                        ISQLCursor** Cursor) {
   return OpenBuiltCursor(
-      [&] {
-        return IndicesStatement(Escaped(Connection->Session().DatabaseName()),
-                                Condition(TableName, kRelationNames, "C2"),
+      [&](Escaper& escape) -> Result<std::string> {
+        return IndicesStatement(escape(Connection->Session().DatabaseName()),
+                                Condition(escape, TableName, kRelationNames, "C2"),
                                 MaskFilter("INDEX_TYPE", IndexType));
       },
       Cursor);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/status.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
@@ -46,17 +47,31 @@ class TBWKISQLMetaData final : public RefCounted<ISQLMetaData> {
  private:
   ~TBWKISQLMetaData() override = default;
 
+  // Escapes texts for a string literal by the server connection's own
+  // rules while a statement is built. The first failure (no server
+  // connection: "No PPGconn Connection handle."; a text the server's
+  // encoding rejects) is kept, and every text from then on escapes to
+  // nothing: the statement is not sent.
+  class Escaper {
+   public:
+    explicit Escaper(PGconn* conn);
+    std::string operator()(const std::string& text);
+    const Status& Failure() const { return failure_; }
+
+   private:
+    PGconn* conn_;
+    Status failure_;
+  };
+  using StatementBuilder = std::function<Result<std::string>(Escaper&)>;
+
   // Empties ErrorText, builds a statement and opens a cursor over its rows.
-  // A failure while building (no server connection, a text the server's
-  // encoding rejects) is the request's failure, with its reason in ErrorText.
-  SQLResult OpenBuiltCursor(const std::function<std::string()>& build, ISQLCursor** Cursor);
-  // `text` escaped for a string literal by the server connection's own rules.
-  // Raises "No PPGconn Connection handle." when there is no server connection.
-  std::string Escaped(const std::string& text) const;
+  // A failure while building (the escaper's, or the builder's own) is the
+  // request's failure, with its reason in ErrorText.
+  SQLResult OpenBuiltCursor(const StatementBuilder& build, ISQLCursor** Cursor);
   // The condition that selects what a host's object name means (name_match.h),
   // over the object `alias` of the statement, whose schema is n.nspname.
-  std::string Condition(const char* name, const CatalogueNames& names,
-                        std::string_view alias) const;
+  static std::string Condition(Escaper& escape, const char* name, const CatalogueNames& names,
+                               std::string_view alias);
   // Writes the server's version text for GetOption.
   SQLResult DatabaseVersionOption(char* value, std::int16_t maxLength, std::int16_t* length);
 };

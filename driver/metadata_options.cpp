@@ -93,8 +93,9 @@ SQLResult TBWKISQLMetaData::DatabaseVersionOption(char* value, std::int16_t maxL
   if (!value || !length) return SQL_ERROR;
   return Guarded(ErrorText, [&] {
     ErrorText.clear();
-    const std::string version = Connection->Session().VersionText(ErrorText);
-    return WriteText(version, value, maxLength, length, true);
+    Result<std::string> version = Connection->Session().VersionText();
+    if (!version.Ok()) Report(version.Failure(), ErrorText);
+    return WriteText(version.Ok() ? *version : std::string(), value, maxLength, length, true);
   });
 }
 

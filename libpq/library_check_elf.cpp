@@ -1,6 +1,5 @@
 // The client library check on systems whose libraries are ELF files: the
 // file's soname says which library and which major release it is.
-#include "common/errors.h"
 #include "common/messages.h"
 #include "libpq/elf_soname.h"
 #include "libpq/loader.h"
@@ -8,14 +7,12 @@
 
 namespace bwk {
 
-bool CheckLibpqVersion(const std::string& path) {
+Result<bool> CheckLibpqVersion(const std::string& path) {
   const ElfIdentity identity = ReadElfFileIdentity(path);
   if (identity.kind == ElfKind::kUnreadable) {
-    throw BWKException(FormatMessage(kMsgLibpqInternal, LibpqFileName));
+    return Status::Error(FormatMessage(kMsgLibpqInternal, LibpqFileName));
   }
-  if (identity.kind != ElfKind::kSharedObject || identity.soname != kLibpqSoname) return false;
-  LibpqLastError.clear();
-  return true;
+  return identity.kind == ElfKind::kSharedObject && identity.soname == kLibpqSoname;
 }
 
 }  // namespace bwk

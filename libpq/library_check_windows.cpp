@@ -1,6 +1,5 @@
 // The client library check on Windows: the file's version resource says
 // which product and release it is.
-#include "common/errors.h"
 #include "common/messages.h"
 #include "libpq/loader.h"
 #include "libpq/version_strings.h"
@@ -8,12 +7,10 @@
 
 namespace bwk {
 
-bool CheckLibpqVersion(const std::string& path) {
+Result<bool> CheckLibpqVersion(const std::string& path) {
   const auto strings = platform::ReadVersionStrings(path, LibpqVersionStringNames());
-  if (!strings) throw BWKException(FormatMessage(kMsgLibpqInternal, LibpqFileName));
-  if (!IsAcceptableLibpqVersion(*strings)) return false;
-  LibpqLastError.clear();
-  return true;
+  if (!strings) return Status::Error(FormatMessage(kMsgLibpqInternal, LibpqFileName));
+  return IsAcceptableLibpqVersion(*strings);
 }
 
 }  // namespace bwk

@@ -1,10 +1,10 @@
 #include "libpq/loader.h"
 
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "common/errors.h"
 #include "common/messages.h"
 #include "libpq/loader_internal.h"
 #include "port/platform.h"
@@ -12,13 +12,12 @@
 namespace bwk {
 
 std::string LibpqFileName = kLibpqFileName;
-std::string LibpqLastError;
 LibpqEntries Libpq;
 
 namespace {
 
-// Guards the handle, the table and the last-error text, so that several
-// connections opened at once load the library exactly once.
+// Guards the handle and the table, so that several connections opened at
+// once load the library exactly once.
 std::mutex loaderMutex;
 // Not null exactly while the library is loaded and every called entry point
 // of `Libpq` is filled.
@@ -52,10 +51,10 @@ std::vector<std::string> PathDirectories(const std::vector<std::string>& firstDi
 }
 
 // The first directory that holds a file called `name` decides the search:
-// `path` and LibpqLastError receive its verdict and the result is true.
-// False when no directory holds such a file.
-bool SearchDirectories(const std::vector<std::string>& directories, const std::string& name,
-                       std::string& path) {
+// the verdict on that file, the path of an accepted one or why it was
+// refused. Nothing when no directory holds such a file.
+std::optional<Result<std::string>> SearchDirectories(const std::vector<std::string>& directories,
+                                                     const std::string& name) {
   for (const auto& directory : directories) {
     // Where an empty element names the current directory it is passed over,
     // for the reason the current directory is not searched at all.
@@ -64,16 +63,14 @@ bool SearchDirectories(const std::vector<std::string>& directories, const std::s
     // system's own library search.
     const std::string candidate = platform::JoinPath(directory, name);
     if (!platform::RegularFileExists(candidate)) continue;
-    if (CheckLibpqVersion(candidate)) {
-      path = candidate;
-      LibpqLastError.clear();
-    } else {
-      path.clear();
-      LibpqLastError = FormatMessage(kMsgLibpqWrongVersion, candidate);
+    Result<bool> accepted = CheckLibpqVersion(candidate);
+    if (!accepted.Ok()) return Result<std::string>(std::move(accepted).Failure());
+    if (!*accepted) {
+      return Result<std::string>(Status::Error(FormatMessage(kMsgLibpqWrongVersion, candidate)));
     }
-    return true;
+    return Result<std::string>(candidate);
   }
-  return false;
+  return std::nullopt;
 }
 
 template <class Slot>
@@ -103,24 +100,18 @@ bool HasCalledEntries(const LibpqEntries& entries) {
 #undef BWK_PRESENT
 }
 
-// Opens the file and fills the table. On failure nothing stays loaded and
-// LibpqLastError says why.
-bool LoadFile(const std::string& path) {
+// Opens the file and fills the table. On failure nothing stays loaded.
+Status LoadFile(const std::string& path) {
   const platform::LibraryHandle library = platform::OpenLibrary(path);
-  if (!library) {
-    LibpqLastError = MessageText(kMsgLibpqNotLoadable);
-    return false;
-  }
+  if (!library) return Status::Error(std::string(MessageText(kMsgLibpqNotLoadable)));
   const LibpqEntries entries = ResolveEntries(library);
   if (!HasCalledEntries(entries)) {
     platform::CloseLibrary(library);
-    LibpqLastError = FormatMessage(kMsgLibpqInternal, path);
-    return false;
+    return Status::Error(FormatMessage(kMsgLibpqInternal, path));
   }
   Libpq = entries;
   libraryHandle = library;
-  LibpqLastError.clear();
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -152,73 +143,59 @@ std::vector<std::string> LibpqFallbackDirectories() {
 }
 #endif
 
-void FindLibpqIn(const std::string& name, const std::vector<std::string>& firstDirectories,
-                 const std::vector<std::string>& fallbackDirectories, std::string& path) {
+Result<std::string> FindLibpqIn(const std::string& name,
+                                const std::vector<std::string>& firstDirectories,
+                                const std::vector<std::string>& fallbackDirectories) {
   const std::string fileName = name.empty() ? kLibpqFileName : name;
-  path.clear();
-  if (SearchDirectories(PathDirectories(firstDirectories), fileName, path)) return;
-  if (SearchDirectories(fallbackDirectories, fileName, path)) return;
-  LibpqLastError = FormatMessage(kMsgLibpqNotFound, fileName);
+  if (auto found = SearchDirectories(PathDirectories(firstDirectories), fileName)) {
+    return std::move(*found);
+  }
+  if (auto found = SearchDirectories(fallbackDirectories, fileName)) return std::move(*found);
+  return Status::Error(FormatMessage(kMsgLibpqNotFound, fileName));
 }
 
-void FindLibpq(const std::string& name, std::string& path) {
-  FindLibpqIn(name, LibpqFirstDirectories(), LibpqFallbackDirectories(), path);
+Result<std::string> FindLibpq(const std::string& name) {
+  return FindLibpqIn(name, LibpqFirstDirectories(), LibpqFallbackDirectories());
 }
 
 namespace {
 
 // LoadLibpq with the loader's lock held.
-bool LoadLocked(const std::string& path) {
-  if (libraryHandle) return true;
-  std::string file = path;
-  if (file.empty()) {
-    FindLibpq(LibpqFileName, file);
-    if (file.empty()) return false;
-  }
-  return LoadFile(file);
+Status LoadLocked(const std::string& path) {
+  if (libraryHandle) return {};
+  if (!path.empty()) return LoadFile(path);
+  Result<std::string> found = FindLibpq(LibpqFileName);
+  if (!found.Ok()) return std::move(found).Failure();
+  return LoadFile(*found);
 }
 
 }  // namespace
 
-bool LoadLibpq(const std::string& path) {
+Status LoadLibpq(const std::string& path) {
   std::lock_guard lock(loaderMutex);
   return LoadLocked(path);
 }
 
-bool LoadLibpqExplained(std::string& reason) {
+Status UnloadLibpq() {
   std::lock_guard lock(loaderMutex);
-  try {
-    if (LoadLocked({})) return true;
-    reason = LibpqLastError;
-  } catch (const BWKException& e) {
-    reason = e.what();
-  }
-  return false;
-}
-
-void UnloadLibpq() {
-  std::lock_guard lock(loaderMutex);
-  if (!libraryHandle) {
-    LibpqLastError.clear();
-    return;
-  }
+  if (!libraryHandle) return {};
   if (!platform::CloseLibrary(libraryHandle)) {
-    LibpqLastError = MessageText(kMsgLibpqNotUnloaded);
-    return;
+    return Status::Error(std::string(MessageText(kMsgLibpqNotUnloaded)));
   }
   libraryHandle = nullptr;
   Libpq = LibpqEntries{};
-  LibpqLastError.clear();
+  return {};
 }
 
 namespace {
 
-// Library stop. Defined after the texts and the mutex, so it is destroyed
-// before them.
+// Library stop. Defined after the file name and the mutex, so it is
+// destroyed before them.
 struct LibraryStop {
   ~LibraryStop() {
 #ifndef _WIN32
-    UnloadLibpq();
+    // At exit nobody is left to be told that the system kept the library.
+    UnloadLibpq().IgnoreError();
 #endif
     // On Windows this runs while the system's loader lock is held (process
     // detach), where freeing another library is unsafe: at process exit
@@ -226,7 +203,6 @@ struct LibraryStop {
     // driver would have it tear down libpq's sockets under the lock. The
     // client library stays loaded until the process ends; the system
     // releases it then.
-    LibpqLastError.clear();
     LibpqFileName.clear();
   }
 } libraryStop;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/status.h"
+
 namespace bwk {
 
 #ifdef _WIN32
@@ -30,8 +32,9 @@ std::vector<std::string> LibpqFallbackDirectories();
 
 // FindLibpq with the first and fallback directories given instead of read
 // from the system.
-void FindLibpqIn(const std::string& name, const std::vector<std::string>& firstDirectories,
-                 const std::vector<std::string>& fallbackDirectories, std::string& path);
+Result<std::string> FindLibpqIn(const std::string& name,
+                                const std::vector<std::string>& firstDirectories,
+                                const std::vector<std::string>& fallbackDirectories);
 
 }  // namespace bwk
 

@@ -22,7 +22,7 @@ bool IsCopy(ExecStatusType status) {
 
 }  // namespace
 
-std::string EndClientCopy(PGconn* conn, ResultPtr started) {
+Status EndClientCopy(PGconn* conn, ResultPtr started) {
   ExecStatusType status = Libpq.PQresultStatus(started.get());
   started.reset();
   // A statement text may start several copies; each result after the first
@@ -37,7 +37,7 @@ std::string EndClientCopy(PGconn* conn, ResultPtr started) {
       }
     }
   }
-  return std::string(kClientCopyText);
+  return Status::Error(std::string(kClientCopyText));
 }
 
 }  // namespace bwk

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/status.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -19,8 +20,8 @@ inline constexpr std::string_view kClientCopyText =
 // both) began on `conn`: a copy from the client is ended with an error, a
 // copy to the client is read to its end and dropped, and every result that
 // follows is read, so that the connection is ready for the next statement.
-// Returns the text for the host: kClientCopyText.
-std::string EndClientCopy(PGconn* conn, ResultPtr started);
+// Returns the statement's failure for the host: kClientCopyText.
+Status EndClientCopy(PGconn* conn, ResultPtr started);
 
 }  // namespace bwk
 

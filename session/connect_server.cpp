@@ -36,22 +36,18 @@ std::string HostClientEncoding(const char* hostOptions) {
 
 }  // namespace
 
-bool ConnectServer(PGconn*& handle, const ServerAddress& address, std::string_view user,
-                   std::string_view password, std::string& error) {
-  if (!LoadLibpq()) {
-    error = MessageText(kMsgLibpqNotLoadable);
-    return false;
-  }
+Result<PGconn*> ConnectServer(const ServerAddress& address, std::string_view user,
+                              std::string_view password) {
+  if (!LoadLibpq().Ok()) return Status::Error(std::string(MessageText(kMsgLibpqNotLoadable)));
   const char* hostOptions = std::getenv("PGOPTIONS");
   std::string text = BuildConnectionText(address, user, password, SessionOptions(hostOptions),
                                          HostClientEncoding(hostOptions));
-  handle = Libpq.PQconnectdb(text.c_str());
+  PGconn* handle = Libpq.PQconnectdb(text.c_str());
   Wipe(text);
-  if (handle && Libpq.PQstatus(handle) == CONNECTION_OK) return true;
-  error = TrimRight(Libpq.PQerrorMessage(handle));
+  if (handle && Libpq.PQstatus(handle) == CONNECTION_OK) return handle;
+  Status failure = ClientLibraryFailure(Libpq.PQerrorMessage(handle));
   if (handle) Libpq.PQfinish(handle);
-  handle = nullptr;
-  return false;
+  return failure;
 }
 
 }  // namespace bwk

@@ -5,17 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "libpq/libpq_entries.h"
+#include "common/status.h"
 #include "convert/server_name.h"
+#include "libpq/libpq_entries.h"
 
 namespace bwk {
 
-// Opens the connection. On success `handle` receives it and `error` is left
-// alone; on failure `handle` is null (or untouched when the client library
-// cannot be loaded) and `error` holds the reason without its line break. The
+// Opens the connection: the client library's connection, which the caller
+// then owns, or the reason it failed, without its line break. The
 // connection text, which holds the password, is wiped before returning.
-bool ConnectServer(PGconn*& handle, const ServerAddress& address, std::string_view user,
-                   std::string_view password, std::string& error);
+Result<PGconn*> ConnectServer(const ServerAddress& address, std::string_view user,
+                              std::string_view password);
 
 }  // namespace bwk
 

@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "common/errors.h"
 #include "common/messages.h"
 #include "session/run_query.h"
 
@@ -14,8 +13,9 @@ namespace {
 
 constexpr std::int64_t kLargestBlob = std::numeric_limits<std::uint32_t>::max();
 
-[[noreturn]] void Fail(MessageId message, PGconn* conn) {
-  throw EDatabaseError(FormatMessage(message, TrimRight(Libpq.PQerrorMessage(conn))));
+// The failure `message`, with the connection's reason in it.
+Status Failure(MessageId message, PGconn* conn) {
+  return Status::Error(FormatMessage(message, TrimRight(Libpq.PQerrorMessage(conn))));
 }
 
 }  // namespace
@@ -32,33 +32,35 @@ bool ReadInPieces(char* buffer, std::size_t size, std::size_t piece,
   return true;
 }
 
-std::uint32_t LargeObjectSize(PGconn* conn, int fd) {
+Result<std::uint32_t> LargeObjectSize(PGconn* conn, int fd) {
   std::int64_t size;
   if (Libpq.lo_lseek64 && Libpq.lo_tell64) {
-    if (Libpq.lo_lseek64(conn, fd, 0, SEEK_END) < 0) Fail(kMsgBlobSeek, conn);
+    if (Libpq.lo_lseek64(conn, fd, 0, SEEK_END) < 0) return Failure(kMsgBlobSeek, conn);
     size = Libpq.lo_tell64(conn, fd);
   } else {
-    if (Libpq.lo_lseek(conn, fd, 0, SEEK_END) < 0) Fail(kMsgBlobSeek, conn);
+    if (Libpq.lo_lseek(conn, fd, 0, SEEK_END) < 0) return Failure(kMsgBlobSeek, conn);
     size = Libpq.lo_tell(conn, fd);
   }
-  if (size < 0) Fail(kMsgBlobSeek, conn);
+  if (size < 0) return Failure(kMsgBlobSeek, conn);
   if (size > kLargestBlob) {
-    throw EDatabaseError("The large object is " + std::to_string(size) +
+    return Status::Error("The large object is " + std::to_string(size) +
                          " bytes long; a BLOB holds at most " + std::to_string(kLargestBlob) +
                          " bytes.");
   }
   return static_cast<std::uint32_t>(size);
 }
 
-void RewindLargeObject(PGconn* conn, int fd) {
-  if (Libpq.lo_lseek(conn, fd, 0, SEEK_SET) < 0) Fail(kMsgBlobSeek, conn);
+Status RewindLargeObject(PGconn* conn, int fd) {
+  if (Libpq.lo_lseek(conn, fd, 0, SEEK_SET) < 0) return Failure(kMsgBlobSeek, conn);
+  return {};
 }
 
-void ReadLargeObjectData(PGconn* conn, int fd, char* buffer, std::size_t size) {
+Status ReadLargeObjectData(PGconn* conn, int fd, char* buffer, std::size_t size) {
   bool complete = ReadInPieces(buffer, size, kLargeObjectReadPiece, [&](char* at, std::size_t n) {
     return Libpq.lo_read(conn, fd, at, n);
   });
-  if (!complete) Fail(kMsgBlobRead, conn);
+  if (!complete) return Failure(kMsgBlobRead, conn);
+  return {};
 }
 
 }  // namespace bwk

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "common/status.h"
 #include "libpq/libpq_entries.h"
 
 namespace bwk {
@@ -24,19 +25,17 @@ bool ReadInPieces(char* buffer, std::size_t size, std::size_t piece,
                   const std::function<int(char*, std::size_t)>& read);
 
 // The size of the object open on `fd`, which is left positioned at its end.
-// Uses the 64-bit seek and tell where the client library has them. Raises
-// EDatabaseError when the server refuses the seek, or when the object is
-// larger than 4 GiB - 1, the largest size a BLOB has.
-std::uint32_t LargeObjectSize(PGconn* conn, int fd);
+// Uses the 64-bit seek and tell where the client library has them. Fails
+// when the server refuses the seek, or when the object is larger than
+// 4 GiB - 1, the largest size a BLOB has.
+Result<std::uint32_t> LargeObjectSize(PGconn* conn, int fd);
 
-// Positions `fd` at the object's start. Raises EDatabaseError when the
-// server refuses.
-void RewindLargeObject(PGconn* conn, int fd);
+// Positions `fd` at the object's start. Fails when the server refuses.
+Status RewindLargeObject(PGconn* conn, int fd);
 
 // Reads `size` bytes from the current position of `fd` into `buffer`, in
-// pieces of kLargeObjectReadPiece. Raises EDatabaseError when they do not
-// all arrive.
-void ReadLargeObjectData(PGconn* conn, int fd, char* buffer, std::size_t size);
+// pieces of kLargeObjectReadPiece. Fails when they do not all arrive.
+Status ReadLargeObjectData(PGconn* conn, int fd, char* buffer, std::size_t size);
 
 }  // namespace bwk
 

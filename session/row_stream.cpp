@@ -47,53 +47,52 @@ RowStream::~RowStream() {
   Abandon();
 }
 
-bool RowStream::Start(const std::string& sql, const std::vector<const ParameterValue*>& values,
-                      int chunkRows, std::string& error) {
+Status RowStream::Start(const std::string& sql, const std::vector<const ParameterValue*>& values,
+                        int chunkRows) {
   conn_ = session_.Handle();
-  if (!conn_) {
-    error = MessageText(kMsgNoConnHandle);
-    return false;
-  }
+  if (!conn_) return Status::Error(std::string(MessageText(kMsgNoConnHandle)));
   generation_ = session_.Generation();
   // Cancelling inside the host's transaction would abort it; a statement
   // that may change data must run to its end.
   cancelOnRelease_ = Libpq.PQtransactionStatus(conn_) == PQTRANS_IDLE && OnlyReads(sql);
   if (!SendWithParameters(conn_, sql, values)) {
-    error = TrimRight(Libpq.PQerrorMessage(conn_));
-    return false;
+    return ClientLibraryFailure(Libpq.PQerrorMessage(conn_));
   }
   bool chunked = chunkRows > 1 && Libpq.PQsetChunkedRowsMode &&
                  Libpq.PQsetChunkedRowsMode(conn_, chunkRows) == 1;
   // Should neither mode take, the rows arrive whole as one last batch.
   singleRows_ = !chunked && Libpq.PQsetSingleRowMode(conn_) == 1;
   live_ = true;
-  outcome_ = Step::kEnd;
+  outcome_ = Status();
   session_.HoldStream(this);
-  return true;
+  return {};
 }
 
-RowStream::Step RowStream::Next(ResultPtr& batch, std::string& error) {
+Result<RowStream::Step> RowStream::Next(ResultPtr& batch) {
   if (!pending_.empty()) {
     batch = std::move(pending_.front());
     pending_.pop_front();
     return Step::kRows;
   }
-  if (live_) return Receive(batch, error);
-  if (outcome_ == Step::kError) error = error_;
+  if (live_) return Receive(batch);
+  if (!outcome_.Ok()) return outcome_;
+  return Step::kEnd;
+}
+
+Status RowStream::Fail(Status failure) {
+  outcome_ = std::move(failure);
+  Finish();
   return outcome_;
 }
 
-RowStream::Step RowStream::Receive(ResultPtr& batch, std::string& error) {
+Result<RowStream::Step> RowStream::Receive(ResultPtr& batch) {
   ResultPtr result(Libpq.PQgetResult(conn_));
   if (!result) {
     // The results ended without the one that closes the rows: the
     // connection failed.
-    error_ = TrimRight(Libpq.PQerrorMessage(conn_));
-    if (error_.empty()) error_ = MessageText(kMsgStreamCut);
-    outcome_ = Step::kError;
-    Finish();
-    error = error_;
-    return outcome_;
+    std::string reason = TrimRight(Libpq.PQerrorMessage(conn_));
+    if (reason.empty()) reason = MessageText(kMsgStreamCut);
+    return Fail(Status::Error(std::move(reason)));
   }
   int status = Libpq.PQresultStatus(result.get());
   if (IsRowBatch(status)) {
@@ -102,18 +101,15 @@ RowStream::Step RowStream::Receive(ResultPtr& batch, std::string& error) {
   }
   if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
     // The end; whole rows arrive here only when no streaming mode took.
-    outcome_ = Step::kEnd;
+    outcome_ = Status();
     Finish();
-    if (Libpq.PQntuples(result.get()) == 0) return outcome_;
+    if (Libpq.PQntuples(result.get()) == 0) return Step::kEnd;
     batch = std::move(result);
     return Step::kRows;
   }
-  error_ = TrimRight(Libpq.PQresultErrorMessage(result.get()));
-  if (error_.empty()) error_ = TrimRight(Libpq.PQerrorMessage(conn_));
-  outcome_ = Step::kError;
-  Finish();
-  error = error_;
-  return outcome_;
+  std::string reason = TrimRight(Libpq.PQresultErrorMessage(result.get()));
+  if (reason.empty()) reason = TrimRight(Libpq.PQerrorMessage(conn_));
+  return Fail(Status::Error(std::move(reason)));
 }
 
 void RowStream::Finish() noexcept {
@@ -146,16 +142,16 @@ void RowStream::Keep(ResultPtr batch) {
 }
 
 void RowStream::Settle() noexcept {
-  std::string ignored;
   try {
     while (live_) {
       ResultPtr batch;
-      if (Receive(batch, ignored) == Step::kRows && batch) Keep(std::move(batch));
+      // A failure is kept as the outcome the reader meets after the rows.
+      Result<Step> step = Receive(batch);
+      if (step.Ok() && *step == Step::kRows && batch) Keep(std::move(batch));
     }
   } catch (...) {
     // Out of memory: what could not be kept is lost, and says so.
-    error_ = "Out of memory.";
-    outcome_ = Step::kError;
+    outcome_ = Status::OutOfMemory();
     if (live_) Finish();
   }
 }
@@ -164,10 +160,10 @@ void RowStream::Cut() noexcept {
   if (!live_) return;
   live_ = false;
   session_.DropStream(this);
-  outcome_ = Step::kError;
   try {
-    error_ = MessageText(kMsgStreamCut);
+    outcome_ = Status::Error(std::string(MessageText(kMsgStreamCut)));
   } catch (...) {
+    outcome_ = Status::OutOfMemory();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/status.h"
 #include "convert/parameter_value.h"
 #include "session/run_query.h"
 
@@ -34,17 +35,17 @@ class RowStream {
   // Sends `sql` with `values` for its numbered markers $1 ... $n (none when
   // empty), asking for chunks of `chunkRows` rows where the client library
   // has chunked-rows mode and `chunkRows` > 1, else for single rows. From
-  // then on the stream holds the session's connection. False with `error`
-  // set when the statement cannot be sent.
-  bool Start(const std::string& sql, const std::vector<const ParameterValue*>& values,
-             int chunkRows, std::string& error);
+  // then on the stream holds the session's connection. Fails when the
+  // statement cannot be sent.
+  Status Start(const std::string& sql, const std::vector<const ParameterValue*>& values,
+               int chunkRows);
 
-  enum class Step { kRows, kEnd, kError };
+  enum class Step { kRows, kEnd };
   // The next batch of rows (kRows, `batch` set, possibly with no row), the
-  // end of the rows (kEnd: every row arrived), or a failure (kError, `error`
-  // set: the server's or the client library's text). After kEnd or kError
-  // every later call answers the same.
-  Step Next(ResultPtr& batch, std::string& error);
+  // end of the rows (kEnd: every row arrived), or a failure (the server's or
+  // the client library's text). After the end or a failure every later call
+  // answers the same.
+  Result<Step> Next(ResultPtr& batch);
 
   // Called by the session before anything else runs on its connection:
   // reads every row still to come into this stream's memory, so that the
@@ -59,7 +60,9 @@ class RowStream {
 
  private:
   // One result from the server; ends the stream on the last or on failure.
-  Step Receive(ResultPtr& batch, std::string& error);
+  Result<Step> Receive(ResultPtr& batch);
+  // Ends the stream with `failure`, which every later Next answers.
+  Status Fail(Status failure);
   // Reads what the server still sends and gives the connection back.
   void Finish() noexcept;
   // Releases the connection before the end: cancels the statement when that
@@ -76,8 +79,8 @@ class RowStream {
   bool singleRows_ = false;
   bool cancelOnRelease_ = false;
   std::deque<ResultPtr> pending_;  // rows read by Settle, not yet handed out
-  Step outcome_ = Step::kEnd;      // what follows pending_ once not live
-  std::string error_;
+  // What follows pending_ once not live: the end (success) or the failure.
+  Status outcome_;
 };
 
 }  // namespace bwk

@@ -1,7 +1,5 @@
 #include "session/run_query.h"
 
-#include <exception>
-
 #include "common/messages.h"
 #include "session/statement_parameters.h"
 
@@ -17,35 +15,29 @@ std::string TrimRight(const char* text) {
   return s;
 }
 
-bool RunQuery(PGconn* handle, const std::string& sql, AcceptedStatuses accepted, ResultPtr& result,
-              std::string& error, const std::vector<const ParameterValue*>& values) {
-  try {
-    error.clear();
-    result.reset();
-    if (!handle) {
-      error = MessageText(kMsgNoConnHandle);
-      return false;
-    }
-    result.reset(values.empty() ? Libpq.PQexec(handle, sql.c_str())
-                                : ExecWithParameters(handle, sql, values));
-    if (!result) {
-      error = MessageText(kMsgNoResponse);
-      return false;
-    }
-    unsigned status = Libpq.PQresultStatus(result.get());
-    if (status <= 7 && (accepted & (1u << status))) return true;
-    error = TrimRight(Libpq.PQresultErrorMessage(result.get()));
-    return false;
-  } catch (const std::exception& e) {
-    error = e.what();
-    return false;
-  }
+Status ClientLibraryFailure(const char* message) {
+  return Status::Error(TrimRight(message));
 }
 
-bool RunStatement(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
-                  std::string& error, const std::vector<const ParameterValue*>& values) {
-  ResultPtr result;
-  return RunQuery(handle, sql, accepted, result, error, values);
+Status StatementFailureAsGiven(const char* message) {
+  return Status::Error(message ? message : "");
+}
+
+Result<ResultPtr> RunQuery(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
+                           const std::vector<const ParameterValue*>& values) {
+  if (!handle) return Status::Error(std::string(MessageText(kMsgNoConnHandle)));
+  ResultPtr result(values.empty() ? Libpq.PQexec(handle, sql.c_str())
+                                  : ExecWithParameters(handle, sql, values));
+  if (!result) return Status::Error(std::string(MessageText(kMsgNoResponse)));
+  unsigned status = Libpq.PQresultStatus(result.get());
+  if (status <= 7 && (accepted & (1u << status))) return result;
+  return ClientLibraryFailure(Libpq.PQresultErrorMessage(result.get()));
+}
+
+Status RunStatement(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
+                    const std::vector<const ParameterValue*>& values) {
+  Result<ResultPtr> result = RunQuery(handle, sql, accepted, values);
+  return result.Ok() ? Status() : std::move(result).Failure();
 }
 
 }  // namespace bwk

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/status.h"
 #include "convert/parameter_value.h"
 #include "libpq/libpq_entries.h"
 
@@ -27,18 +28,30 @@ using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 // Sends `sql` on `handle`, with the parameter values `values` for its
 // markers $1 ... $n when there are any (session/statement_parameters.h).
-// True when the status is accepted. `result` holds the result whatever the
-// outcome (or null); `error` is emptied first and receives the reason on
-// failure. Never raises.
-bool RunQuery(PGconn* handle, const std::string& sql, AcceptedStatuses accepted, ResultPtr& result,
-              std::string& error, const std::vector<const ParameterValue*>& values = {});
+// The result when its status is accepted; else the failure with the
+// server's or the client library's reason.
+Result<ResultPtr> RunQuery(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
+                           const std::vector<const ParameterValue*>& values = {});
 
 // The same, for statements whose rows are not wanted.
-bool RunStatement(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
-                  std::string& error, const std::vector<const ParameterValue*>& values = {});
+Status RunStatement(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
+                    const std::vector<const ParameterValue*>& values = {});
 
 // Text with trailing blanks and control characters removed.
 std::string TrimRight(const char* text);
+
+// A failure that carries a message of the client library (PQerrorMessage,
+// PQresultErrorMessage: the server's text or the library's own). The
+// library ends its messages with a line break. Every failure the driver
+// reports carries the message trimmed (ClientLibraryFailure), with one
+// exception: a command's execute hands on the message for the host's
+// statement exactly as the library gives it, line break included
+// (StatementFailureAsGiven), as hosts have always read it there. The two
+// functions below are the whole of that difference. (A reason the driver
+// puts inside a text of its own is trimmed too, except in the type
+// catalogue's kMsgTypesInfo, which has always held it untrimmed.)
+Status ClientLibraryFailure(const char* message);
+Status StatementFailureAsGiven(const char* message);
 
 }  // namespace bwk
 

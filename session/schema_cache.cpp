@@ -30,16 +30,19 @@ constexpr std::string_view kSchemaTags[] = {"CREATE", "ALTER",    "DROP",       
 // Runs the column facts query. Inside a transaction it runs under a
 // savepoint (set in the same round trip), so that its failure does not
 // abort the work the host did in that transaction.
-bool RunFactsQuery(PGconn* conn, const std::string& sql, ResultPtr& result) {
-  std::string error;
+Result<ResultPtr> RunFactsQuery(PGconn* conn, const std::string& sql) {
   if (Libpq.PQtransactionStatus(conn) != PQTRANS_INTRANS) {
-    return RunQuery(conn, sql, kAcceptTuplesOk, result, error);
+    return RunQuery(conn, sql, kAcceptTuplesOk);
   }
-  bool read = RunQuery(conn, "savepoint bwk_column_facts; " + sql, kAcceptTuplesOk, result, error);
+  Result<ResultPtr> read = RunQuery(conn, "savepoint bwk_column_facts; " + sql, kAcceptTuplesOk);
+  // The query's own outcome is what counts; the savepoint only keeps the
+  // host's transaction whole.
   RunStatement(conn,
-               read ? "release savepoint bwk_column_facts"
-                    : "rollback to savepoint bwk_column_facts; release savepoint bwk_column_facts",
-               kAcceptCommandOk, error);
+               read.Ok()
+                   ? "release savepoint bwk_column_facts"
+                   : "rollback to savepoint bwk_column_facts; release savepoint bwk_column_facts",
+               kAcceptCommandOk)
+      .IgnoreError();
   return read;
 }
 
@@ -52,22 +55,25 @@ bool IsSchemaChangingTag(const char* commandTag) {
                      [tag](std::string_view t) { return tag.substr(0, t.size()) == t; });
 }
 
-void SchemaCache::LoadTypes(PGconn* conn) {
+Status SchemaCache::LoadTypes(PGconn* conn) {
   // Every row is kept, so that a miss always means a type created since.
-  LoadTypeMappings(conn, types_, /*textAsMemo=*/false, /*keepUnlistedTypes=*/true);
-  typesLoaded_ = true;
+  Status loaded = LoadTypeMappings(conn, types_, /*textAsMemo=*/false, /*keepUnlistedTypes=*/true);
+  if (loaded.Ok()) typesLoaded_ = true;
+  return loaded;
 }
 
-const TBWKTypeMapping* SchemaCache::FindType(PGconn* conn, Oid type) {
-  if (!typesLoaded_) LoadTypes(conn);
+Result<const TBWKTypeMapping*> SchemaCache::FindType(PGconn* conn, Oid type) {
+  if (!typesLoaded_) {
+    if (Status loaded = LoadTypes(conn); !loaded.Ok()) return loaded;
+  }
   if (const TBWKTypeMapping* m = FindTypeMapping(type, types_)) return m;
   // A new type may stand for a changed schema: start over.
   tables_.clear();
-  LoadTypes(conn);
+  if (Status loaded = LoadTypes(conn); !loaded.Ok()) return loaded;
   return FindTypeMapping(type, types_);
 }
 
-bool SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
+Status SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
   std::string sql(kColumnFactsQuery);
   bool any = false;
   for (Oid t : tables) {
@@ -76,10 +82,11 @@ bool SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
     sql += std::to_string(t);
     any = true;
   }
-  if (!any) return true;
+  if (!any) return {};
   sql += ')';
-  ResultPtr result;
-  if (!RunFactsQuery(conn, sql, result)) return false;
+  Result<ResultPtr> read = RunFactsQuery(conn, sql);
+  if (!read.Ok()) return std::move(read).Failure();
+  const ResultPtr& result = *read;
   for (Oid t : tables) tables_.try_emplace(t);
   int rows = Libpq.PQntuples(result.get());
   for (int r = 0; r < rows; ++r) {
@@ -95,7 +102,7 @@ bool SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
     f.AutoIncrement = value(3)[0] == 't';
     f.DomainName = value(4);
   }
-  return true;
+  return {};
 }
 
 const ColumnFacts* SchemaCache::FindColumn(Oid table, int column) const {

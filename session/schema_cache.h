@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/status.h"
 #include "libpq/libpq_entries.h"
 #include "session/type_catalogue.h"
 
@@ -25,15 +26,16 @@ struct ColumnFacts {
 class SchemaCache {
  public:
   // The mapping of a type oid, loading the catalogue on first use and
-  // reloading it once when the oid is missing (a type created since).
-  // Raises EDatabaseError when the catalogue cannot be read.
-  const TBWKTypeMapping* FindType(PGconn* conn, Oid type);
+  // reloading it once when the oid is missing (a type created since); null
+  // when the catalogue has no such type. Fails when the catalogue cannot be
+  // read.
+  Result<const TBWKTypeMapping*> FindType(PGconn* conn, Oid type);
 
   // Makes sure the facts of every table in `tables` are cached, with one
-  // catalogue query for those that are not. False when the query fails: the
+  // catalogue query for those that are not. Fails when the query fails: the
   // facts of those tables stay unknown, and a transaction open on the
   // connection is left as it was (the query runs under a savepoint there).
-  bool LoadTables(PGconn* conn, const std::vector<Oid>& tables);
+  Status LoadTables(PGconn* conn, const std::vector<Oid>& tables);
 
   // The facts of one column, or null when unknown.
   const ColumnFacts* FindColumn(Oid table, int column) const;
@@ -46,7 +48,7 @@ class SchemaCache {
   void NoteStatement(const char* commandTag, const std::string& sql);
 
  private:
-  void LoadTypes(PGconn* conn);
+  Status LoadTypes(PGconn* conn);
 
   TBWKTypeMappings types_;
   bool typesLoaded_ = false;

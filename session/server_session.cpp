@@ -11,16 +11,16 @@ ServerSession::~ServerSession() {
   Close();
 }
 
-bool ServerSession::Open(const ServerAddress& address, std::string_view user,
-                         std::string_view password, std::string& error) {
+Status ServerSession::Open(const ServerAddress& address, std::string_view user,
+                           std::string_view password) {
   Close();
-  PGconn* conn = nullptr;
-  if (!ConnectServer(conn, address, user, password, error)) return false;
-  conn_ = conn;
+  Result<PGconn*> conn = ConnectServer(address, user, password);
+  if (!conn.Ok()) return std::move(conn).Failure();
+  conn_ = *conn;
   Libpq.PQsetNoticeProcessor(conn_, &ServerSession::OnNotice, this);
   ++generation_;
   databaseName_ = address.Database;
-  return true;
+  return {};
 }
 
 void ServerSession::Close() {
@@ -62,18 +62,13 @@ NoticeCapture::~NoticeCapture() {
   session_.noticeSink_ = previous_;
 }
 
-std::string ServerSession::VersionText(std::string& error) {
-  PGconn* conn = Handle();
-  if (!conn) {
-    error = MessageText(kMsgNoConnHandle);
-    return {};
+Result<std::string> ServerSession::VersionText() {
+  Result<ResultPtr> result = RunQuery(Handle(), "select pg_catalog.version()", kAcceptTuplesOk);
+  if (!result.Ok()) return std::move(result).Failure();
+  if (Libpq.PQntuples(result->get()) < 1 || Libpq.PQnfields(result->get()) < 1) {
+    return std::string();
   }
-  ResultPtr result;
-  if (!RunQuery(conn, "select pg_catalog.version()", kAcceptTuplesOk, result, error) ||
-      Libpq.PQntuples(result.get()) < 1 || Libpq.PQnfields(result.get()) < 1) {
-    return {};
-  }
-  return Libpq.PQgetvalue(result.get(), 0, 0);
+  return std::string(Libpq.PQgetvalue(result->get(), 0, 0));
 }
 
 bool ServerSession::NeedsOwnTransaction() {
@@ -83,23 +78,30 @@ bool ServerSession::NeedsOwnTransaction() {
 
 OwnTransaction::~OwnTransaction() {
   if (!open_ || !session_.IsCurrent(generation_)) return;
-  std::string ignored;
-  RunStatement(session_.Handle(), "rollback", kAcceptCommandOk, ignored);
+  try {
+    // The failure that dropped the transaction is what the host is told;
+    // the rollback's own outcome adds nothing to it.
+    RunStatement(session_.Handle(), "rollback", kAcceptCommandOk).IgnoreError();
+  } catch (...) {
+    // Out of memory in a destructor: nothing may escape.
+  }
 }
 
-bool OwnTransaction::Begin(std::string& error) {
-  if (!session_.NeedsOwnTransaction()) return true;
-  if (!RunStatement(session_.Handle(), "begin", kAcceptCommandOk, error)) return false;
+Status OwnTransaction::Begin() {
+  if (!session_.NeedsOwnTransaction()) return {};
+  if (Status begun = RunStatement(session_.Handle(), "begin", kAcceptCommandOk); !begun.Ok()) {
+    return begun;
+  }
   generation_ = session_.Generation();
   open_ = true;
-  return true;
+  return {};
 }
 
-bool OwnTransaction::Commit(std::string& error) {
-  if (!open_) return true;
+Status OwnTransaction::Commit() {
+  if (!open_) return {};
   open_ = false;
-  if (!session_.IsCurrent(generation_)) return true;
-  return RunStatement(session_.Handle(), "end", kAcceptCommandOk, error);
+  if (!session_.IsCurrent(generation_)) return {};
+  return RunStatement(session_.Handle(), "end", kAcceptCommandOk);
 }
 
 }  // namespace bwk

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/status.h"
 #include "convert/server_name.h"
 #include "libpq/libpq_entries.h"
 #include "session/schema_cache.h"
@@ -25,10 +26,9 @@ class ServerSession {
   ServerSession& operator=(const ServerSession&) = delete;
 
   // Opens a server connection in place of the one open now, which is closed
-  // first. False with `error` set (without a trailing line break) when the
-  // server or the client library refuses.
-  bool Open(const ServerAddress& address, std::string_view user, std::string_view password,
-            std::string& error);
+  // first. Fails (the reason without a trailing line break) when the server
+  // or the client library refuses.
+  Status Open(const ServerAddress& address, std::string_view user, std::string_view password);
 
   // Closes the server connection and forgets everything learned through it.
   void Close();
@@ -66,8 +66,9 @@ class ServerSession {
 
   // The server's own description of its release (pg_catalog.version()).
   // Asked each time rather than kept, as the host may reconnect elsewhere.
-  // Empty with `error` set when the statement fails or no server is open.
-  std::string VersionText(std::string& error);
+  // Fails when the statement fails or no server is open; an empty text when
+  // the server answers no row.
+  Result<std::string> VersionText();
   SchemaCache& Schema() { return schema_; }
 
   // True when the server connection is open and idle outside any
@@ -118,12 +119,12 @@ class OwnTransaction {
   OwnTransaction(const OwnTransaction&) = delete;
   OwnTransaction& operator=(const OwnTransaction&) = delete;
 
-  // Begins a transaction when the session needs one. False with `error` set
-  // when the server refuses.
-  bool Begin(std::string& error);
-  // Commits the transaction begun by Begin, if any. False with `error` set
-  // when the server refuses or did not commit.
-  bool Commit(std::string& error);
+  // Begins a transaction when the session needs one. Fails when the server
+  // refuses.
+  Status Begin();
+  // Commits the transaction begun by Begin, if any. Fails when the server
+  // refuses or did not commit.
+  Status Commit();
 
  private:
   ServerSession& session_;

@@ -58,24 +58,21 @@ bool CommitWasRolledBack(const char* commandTag, std::string_view sql) {
   return word != "rollback" && word != "abort";
 }
 
-bool RunTransactionCall(ServerSession& session, TransactionCall call, const std::string& sql,
-                        std::string& text) {
+Result<std::string> RunTransactionCall(ServerSession& session, TransactionCall call,
+                                       const std::string& sql) {
   std::string warnings;
-  ResultPtr result;
-  bool done;
-  {
+  Result<ResultPtr> result = [&] {
     NoticeCapture capture(session, warnings);
-    done = RunQuery(session.Handle(), sql, kAcceptCommandOk, result, text);
-  }
-  if (!done) return false;
+    return RunQuery(session.Handle(), sql, kAcceptCommandOk);
+  }();
+  if (!result.Ok()) return std::move(result).Failure();
   if (call == TransactionCall::kCommit &&
-      CommitWasRolledBack(Libpq.PQcmdStatus(result.get()), sql)) {
-    text = kRolledBackText;
+      CommitWasRolledBack(Libpq.PQcmdStatus(result->get()), sql)) {
+    std::string text(kRolledBackText);
     if (!warnings.empty()) text += "\n" + warnings;
-    return false;
+    return Status::Error(std::move(text));
   }
-  text = warnings;
-  return true;
+  return warnings;
 }
 
 }  // namespace bwk

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/status.h"
 #include "session/server_session.h"
 
 namespace bwk {
@@ -17,15 +18,15 @@ inline constexpr std::string_view kRolledBackText =
 
 enum class TransactionCall { kBegin, kCommit, kRollback };
 
-// Sends `sql` for one of the connection's transaction calls. True when the
-// server did what the call asks; `text` then holds the server's warnings for
-// it, if any ("WARNING:  there is no transaction in progress"), else nothing.
-// False with the reason in `text` when the server refused, or when a commit
-// was answered with ROLLBACK (kRolledBackText, then any warning of the
+// Sends `sql` for one of the connection's transaction calls. When the
+// server did what the call asks: the server's warnings for it, if any
+// ("WARNING:  there is no transaction in progress"), else an empty text.
+// Fails with the reason when the server refused, or when a commit was
+// answered with ROLLBACK (kRolledBackText, then any warning of the
 // server's). The server's transaction state is then idle: the connection is
 // out of the transaction and usable.
-bool RunTransactionCall(ServerSession& session, TransactionCall call, const std::string& sql,
-                        std::string& text);
+Result<std::string> RunTransactionCall(ServerSession& session, TransactionCall call,
+                                       const std::string& sql);
 
 // True when a statement the host sent was answered with the tag ROLLBACK
 // although it asked for something else (COMMIT, END, PREPARE TRANSACTION): the

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "common/errors.h"
 #include "common/messages.h"
 #include "convert/integer_text.h"
 #include "dbxpress.h"
@@ -90,8 +89,8 @@ void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::str
   mappings.push_back(std::move(m));
 }
 
-bool LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
-                      bool keepUnlistedTypes) {
+Status LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
+                        bool keepUnlistedTypes) {
   ResultPtr result(
       conn ? Libpq.PQexec(conn, "select oid, typname from pg_catalog.pg_type order by oid;")
            : nullptr);
@@ -99,7 +98,8 @@ bool LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
     const char* reason = result ? Libpq.PQresultErrorMessage(result.get())
                          : conn ? Libpq.PQerrorMessage(conn)
                                 : "";
-    throw EDatabaseError(FormatMessage(kMsgTypesInfo, reason ? reason : ""));
+    // The reason as the client library gives it, line break and all.
+    return Status::Error(FormatMessage(kMsgTypesInfo, reason ? reason : ""));
   }
   int n = Libpq.PQntuples(result.get());
   TBWKTypeMappings fresh;
@@ -109,7 +109,7 @@ bool LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
                       Libpq.PQgetvalue(result.get(), r, 1), textAsMemo, keepUnlistedTypes);
   }
   mappings = std::move(fresh);
-  return true;
+  return {};
 }
 
 const TBWKTypeMapping* FindTypeMapping(Oid oid, const TBWKTypeMappings& mappings) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/status.h"
 #include "libpq/libpq_entries.h"
 
 namespace bwk {
@@ -48,10 +49,10 @@ std::string SubTypeSql(std::string_view typeName);
 void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
                        bool textAsMemo, bool keepUnlistedTypes);
 
-// Rebuilds `mappings` from the server's pg_type. Raises EDatabaseError when
-// the catalogue cannot be read; the array is then left as it was.
-bool LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
-                      bool keepUnlistedTypes);
+// Rebuilds `mappings` from the server's pg_type. Fails when the catalogue
+// cannot be read; the array is then left as it was.
+Status LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
+                        bool keepUnlistedTypes);
 
 // Binary search by oid: the record of `oid`, or null when there is none.
 const TBWKTypeMapping* FindTypeMapping(Oid oid, const TBWKTypeMappings& mappings);

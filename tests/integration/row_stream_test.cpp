@@ -249,6 +249,8 @@ TEST(RowStream, ErrorMidStreamIsAnError) {
     EXPECT_EQ(r.end, SQL_ERROR);
     EXPECT_LE(r.rows.size(), 3000u);
     EXPECT_NE(r.error.find("division by zero"), std::string::npos) << r.error;
+    // Trimmed: only a command's execute hands the server's text on untrimmed.
+    EXPECT_TRUE(!r.error.empty() && r.error.back() != '\n') << r.error;
     // It stays an error.
     EXPECT_EQ(cursor->next(), SQL_ERROR);
     EXPECT_EQ(Scalar(conn.get(), "select 1"), "1");

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/errors.h"
 #include "common/messages.h"
 #include "libpq/loader_internal.h"
 #include "port/platform.h"
@@ -90,7 +89,7 @@ class LoaderTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    UnloadLibpq();
+    UnloadLibpq().IgnoreError();
     fs::current_path(savedDirectory_);
     fs::remove_all(root_);
   }
@@ -144,7 +143,7 @@ struct FindCase {
   std::optional<std::string> pathVariable;
   std::vector<std::string> fallback;
   std::string found;  // empty when the search fails
-  MessageId error;    // with `found` empty: the message LibpqLastError holds
+  MessageId error;    // with `found` empty: the message the search fails with
   std::string errorArgument;
   std::vector<std::string> first = {};  // the library's and the program's directories
 };
@@ -276,47 +275,38 @@ TEST_F(LoaderTest, FindsTheFirstCandidate) {
     ResetTree();
     for (const auto& [directory, kind] : c.files) Place(directory, kind);
     SetPath(c.pathVariable);
-    LibpqLastError = "stale";
-    std::string path = "stale";
-    FindLibpqIn(LibpqFileName, Expand(c.first), Expand(c.fallback), path);
-    EXPECT_EQ(path, Expand(c.found));
-    EXPECT_EQ(LibpqLastError,
+    Result<std::string> found = FindLibpqIn(LibpqFileName, Expand(c.first), Expand(c.fallback));
+    EXPECT_EQ(found.Ok() ? *found : "", Expand(c.found));
+    EXPECT_EQ(found.Failure().Message(),
               c.found.empty() ? FormatMessage(c.error, Expand(c.errorArgument)) : "");
   }
 }
 
-TEST_F(LoaderTest, UnreadableFirstCandidateRaises) {
+TEST_F(LoaderTest, UnreadableFirstCandidateFailsTheSearch) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {{"$/a", {}},
                                                                     {"$/b", {"$/a", "$/std"}}};
   Place("a", Fixture::kText);
   Place("std", Fixture::kLibpq);
   for (const auto& [pathVariable, fallback] : cases) {
     SetPath(pathVariable);
-    LibpqLastError = "stale";
-    std::string path;
-    try {
-      FindLibpqIn(LibpqFileName, {}, Expand(fallback), path);
-      ADD_FAILURE() << "no exception for " << pathVariable;
-    } catch (const BWKException& e) {
-      EXPECT_EQ(e.what(), FormatMessage(kMsgLibpqInternal, "libpq.so.5"));
-    }
-    EXPECT_EQ(LibpqLastError, "stale");
+    Result<std::string> found = FindLibpqIn(LibpqFileName, {}, Expand(fallback));
+    EXPECT_FALSE(found.Ok()) << pathVariable;
+    EXPECT_EQ(found.Failure().Message(), FormatMessage(kMsgLibpqInternal, "libpq.so.5"));
   }
 }
 
-TEST_F(LoaderTest, TruncatedLibraryRaisesThroughLoad) {
+TEST_F(LoaderTest, TruncatedLibraryFailsTheLoad) {
   Place("a", Fixture::kLibpq);
   fs::resize_file(root_ / "a" / kLibpqSoname, 100);
   SetPath("$/a");
-  EXPECT_THROW(LoadLibpq(), BWKException);
+  EXPECT_EQ(LoadLibpq().Message(), FormatMessage(kMsgLibpqInternal, "libpq.so.5"));
   EXPECT_EQ(FilledSlots(Libpq), 0);
 }
 
 TEST_F(LoaderTest, EmptyNameReportsTheDefaultName) {
   SetPath(std::nullopt);
-  std::string path;
-  FindLibpqIn("", {}, {}, path);
-  EXPECT_EQ(LibpqLastError, FormatMessage(kMsgLibpqNotFound, "libpq.so.5"));
+  EXPECT_EQ(FindLibpqIn("", {}, {}).Failure().Message(),
+            FormatMessage(kMsgLibpqNotFound, "libpq.so.5"));
 }
 
 TEST_F(LoaderTest, LibraryPlacesStartWithLdLibraryPath) {
@@ -332,47 +322,44 @@ TEST_F(LoaderTest, LibraryPlacesStartWithLdLibraryPath) {
 
 TEST_F(LoaderTest, SystemSearchFindsTheInstalledLibrary) {
   SetPath("$/a");
-  std::string path;
-  FindLibpq(LibpqFileName, path);
-  EXPECT_EQ(path, platform::JoinPath(BWK_LIBPQ_BUILD_DIR, "libpq.so.5"));
+  Result<std::string> found = FindLibpq(LibpqFileName);
+  ASSERT_TRUE(found.Ok()) << found.Failure().Message();
+  EXPECT_EQ(*found, platform::JoinPath(BWK_LIBPQ_BUILD_DIR, "libpq.so.5"));
 
   Place("x", Fixture::kOtherSoname);
   libraryPath_.Set(Expand("$/x"));
-  FindLibpq(LibpqFileName, path);
-  EXPECT_EQ(path, "");
-  EXPECT_EQ(LibpqLastError, FormatMessage(kMsgLibpqWrongVersion, Expand("$/x/libpq.so.5")));
+  found = FindLibpq(LibpqFileName);
+  EXPECT_FALSE(found.Ok());
+  EXPECT_EQ(found.Failure().Message(),
+            FormatMessage(kMsgLibpqWrongVersion, Expand("$/x/libpq.so.5")));
 }
 
 TEST_F(LoaderTest, LoadsOnceAndUnloadsCompletely) {
   EXPECT_EQ(LibpqFileName, "libpq.so.5");
   Place("a", Fixture::kLibpq);
   SetPath("$/a");
-  LibpqLastError = "stale";
-  ASSERT_TRUE(LoadLibpq());
+  const Status loaded = LoadLibpq();
+  ASSERT_TRUE(loaded.Ok()) << loaded.Message();
   EXPECT_TRUE(CalledSlotsFilled(Libpq));
-  EXPECT_EQ(LibpqLastError, "");
   const auto connect = Libpq.PQconnectdb;
 
   // A loaded library is not looked for again.
   fs::remove(root_ / "a" / kLibpqSoname);
-  EXPECT_TRUE(LoadLibpq());
+  EXPECT_TRUE(LoadLibpq().Ok());
   EXPECT_EQ(Libpq.PQconnectdb, connect);
 
-  LibpqLastError = "stale";
-  UnloadLibpq();
+  EXPECT_TRUE(UnloadLibpq().Ok());
   EXPECT_EQ(FilledSlots(Libpq), 0);
-  EXPECT_EQ(LibpqLastError, "");
 
   // After unloading, the next load searches again.
   Place("a", Fixture::kOtherSoname);
-  EXPECT_FALSE(LoadLibpq());
-  EXPECT_EQ(LibpqLastError, FormatMessage(kMsgLibpqWrongVersion, Expand("$/a/libpq.so.5")));
+  const Status refused = LoadLibpq();
+  EXPECT_FALSE(refused.Ok());
+  EXPECT_EQ(refused.Message(), FormatMessage(kMsgLibpqWrongVersion, Expand("$/a/libpq.so.5")));
 }
 
-TEST_F(LoaderTest, UnloadWithNothingLoadedClearsTheError) {
-  LibpqLastError = "stale";
-  UnloadLibpq();
-  EXPECT_EQ(LibpqLastError, "");
+TEST_F(LoaderTest, UnloadWithNothingLoadedSucceeds) {
+  EXPECT_TRUE(UnloadLibpq().Ok());
   EXPECT_EQ(FilledSlots(Libpq), 0);
 }
 
@@ -391,12 +378,13 @@ TEST_F(LoaderTest, GivenPathThatCannotBeUsed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_FALSE(LoadLibpq(c.path));
-    EXPECT_EQ(LibpqLastError, c.error);
+    const Status loaded = LoadLibpq(c.path);
+    EXPECT_FALSE(loaded.Ok());
+    EXPECT_EQ(loaded.Message(), c.error);
     EXPECT_EQ(FilledSlots(Libpq), 0);
   }
   // Nothing stayed half loaded: a good file loads next.
-  EXPECT_TRUE(LoadLibpq(test_support::RealLibpqPath()));
+  EXPECT_TRUE(LoadLibpq(test_support::RealLibpqPath()).Ok());
   EXPECT_TRUE(CalledSlotsFilled(Libpq));
 }
 
@@ -404,7 +392,7 @@ TEST_F(LoaderTest, OptionalEntryPointsFollowTheLibrary) {
   // A library without an optional entry point loads, and its slot stays
   // null; one that has it fills the slot.
   const std::string real = test_support::RealLibpqPath();
-  ASSERT_TRUE(LoadLibpq(real));
+  ASSERT_TRUE(LoadLibpq(real).Ok());
   void* own = dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(reinterpret_cast<void*>(Libpq.PQsetChunkedRowsMode),
@@ -422,7 +410,7 @@ TEST_F(LoaderTest, ConcurrentFirstLoadsOpenTheLibraryOnce) {
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {
       start.arrive_and_wait();
-      loaded[i] = LoadLibpq();
+      loaded[i] = LoadLibpq().Ok();
     });
   }
   for (auto& thread : threads) thread.join();
@@ -430,7 +418,7 @@ TEST_F(LoaderTest, ConcurrentFirstLoadsOpenTheLibraryOnce) {
   EXPECT_TRUE(CalledSlotsFilled(Libpq));
 
   // One unload releases the only reference the loader took.
-  UnloadLibpq();
+  EXPECT_TRUE(UnloadLibpq().Ok());
   const std::string file = (root_ / "a" / kLibpqSoname).string();
   void* still = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
   EXPECT_EQ(still, nullptr);

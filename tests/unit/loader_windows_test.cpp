@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/errors.h"
 #include "common/messages.h"
 #include "libpq/loader.h"
 #include "libpq/loader_internal.h"
@@ -95,7 +94,7 @@ class LoaderWindowsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    UnloadLibpq();
+    UnloadLibpq().IgnoreError();
     fs::current_path(savedDirectory_);
     std::error_code ignored;
     fs::remove_all(root_, ignored);
@@ -164,18 +163,13 @@ TEST_F(LoaderWindowsTest, TheVersionResourceDecides) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(FixturePath(c.kind).string());
-    LibpqLastError = "stale";
-    EXPECT_EQ(CheckLibpqVersion(FixturePath(c.kind).string()), c.accepted);
-    if (c.accepted) {
-      EXPECT_EQ(LibpqLastError, "");
-    }
+    const Result<bool> accepted = CheckLibpqVersion(FixturePath(c.kind).string());
+    ASSERT_TRUE(accepted.Ok()) << accepted.Failure().Message();
+    EXPECT_EQ(*accepted, c.accepted);
   }
-  try {
-    CheckLibpqVersion(FixturePath(Fixture::kNoVersion).string());
-    ADD_FAILURE() << "no exception for a file without version information";
-  } catch (const BWKException& e) {
-    EXPECT_EQ(e.what(), FormatMessage(kMsgLibpqInternal, "libpq.dll"));
-  }
+  const Result<bool> unreadable = CheckLibpqVersion(FixturePath(Fixture::kNoVersion).string());
+  EXPECT_FALSE(unreadable.Ok()) << "no failure for a file without version information";
+  EXPECT_EQ(unreadable.Failure().Message(), FormatMessage(kMsgLibpqInternal, "libpq.dll"));
 }
 
 struct FindCase {
@@ -183,7 +177,7 @@ struct FindCase {
   std::vector<std::pair<std::string, Fixture>> files;
   std::optional<std::string> pathVariable;
   std::string found;  // empty when the search fails
-  MessageId error;    // with `found` empty: the message LibpqLastError holds
+  MessageId error;    // with `found` empty: the message the search fails with
   std::string errorArgument;
   std::vector<std::string> first = {};  // the driver's and the program's directories
 };
@@ -266,29 +260,20 @@ TEST_F(LoaderWindowsTest, FindsTheFirstCandidate) {
     ResetTree();
     for (const auto& [directory, kind] : c.files) Place(directory, kind);
     SetPath(c.pathVariable);
-    LibpqLastError = "stale";
-    std::string path = "stale";
-    FindLibpqIn(LibpqFileName, Expand(c.first), {}, path);
-    EXPECT_EQ(path, Expand(c.found));
-    EXPECT_EQ(LibpqLastError,
+    const Result<std::string> found = FindLibpqIn(LibpqFileName, Expand(c.first), {});
+    EXPECT_EQ(found.Ok() ? *found : "", Expand(c.found));
+    EXPECT_EQ(found.Failure().Message(),
               c.found.empty() ? FormatMessage(c.error, Expand(c.errorArgument)) : "");
   }
 }
 
-TEST_F(LoaderWindowsTest, FileWithoutVersionInformationRaises) {
+TEST_F(LoaderWindowsTest, FileWithoutVersionInformationFailsTheSearch) {
   Place("a", Fixture::kNoVersion);
   Place("b", Fixture::kLibpq);
   SetPath("$/a;$/b");
-  LibpqLastError = "stale";
-  std::string path;
-  try {
-    FindLibpqIn(LibpqFileName, {}, {}, path);
-    ADD_FAILURE() << "no exception for a file without version information";
-  } catch (const BWKException& e) {
-    EXPECT_EQ(e.what(), FormatMessage(kMsgLibpqInternal, "libpq.dll"));
-  }
-  EXPECT_EQ(path, "");
-  EXPECT_EQ(LibpqLastError, "stale");
+  const Result<std::string> found = FindLibpqIn(LibpqFileName, {}, {});
+  EXPECT_FALSE(found.Ok()) << "no failure for a file without version information";
+  EXPECT_EQ(found.Failure().Message(), FormatMessage(kMsgLibpqInternal, "libpq.dll"));
 }
 
 TEST_F(LoaderWindowsTest, FirstPlacesAreTheDriversAndTheProgramsDirectories) {
@@ -304,36 +289,37 @@ TEST_F(LoaderWindowsTest, RealSearchPassesOverALibraryPlantedInTheCurrentDirecto
   // raise, were it ever looked at; the one beside this program is found.
   Place("cwd", Fixture::kNoVersion);
   SetPath("$/a");
-  std::string path;
-  FindLibpq(LibpqFileName, path);
-  EXPECT_EQ(path, platform::JoinPath(platform::ProgramDirectory(), "libpq.dll"));
-  EXPECT_EQ(LibpqLastError, "");
-  ASSERT_TRUE(LoadLibpq());
+  const Result<std::string> found = FindLibpq(LibpqFileName);
+  ASSERT_TRUE(found.Ok()) << found.Failure().Message();
+  EXPECT_EQ(*found, platform::JoinPath(platform::ProgramDirectory(), "libpq.dll"));
+  ASSERT_TRUE(LoadLibpq().Ok());
   EXPECT_TRUE(CalledSlotsFilled(Libpq));
 }
 
 TEST_F(LoaderWindowsTest, LoadsACopyWithItsOwnDependenciesAndUnloads) {
   Place("a", Fixture::kLibpq);
   const std::string file = Expand("$/a/libpq.dll");
-  ASSERT_TRUE(LoadLibpq(file)) << LibpqLastError;
+  const Status loadedCopy = LoadLibpq(file);
+  ASSERT_TRUE(loadedCopy.Ok()) << loadedCopy.Message();
   EXPECT_TRUE(CalledSlotsFilled(Libpq));
   HMODULE loaded = nullptr;
   EXPECT_TRUE(
       ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, file.c_str(), &loaded));
-  UnloadLibpq();
+  EXPECT_TRUE(UnloadLibpq().Ok());
   EXPECT_FALSE(CalledSlotsFilled(Libpq));
-  EXPECT_EQ(LibpqLastError, "");
 }
 
 TEST_F(LoaderWindowsTest, LoadingAfterTheFileWasDeletedFails) {
   Place("a", Fixture::kLibpq);
   SetPath("$/a");
-  std::string path;
-  FindLibpqIn(LibpqFileName, {}, {}, path);
+  const Result<std::string> found = FindLibpqIn(LibpqFileName, {}, {});
+  ASSERT_TRUE(found.Ok()) << found.Failure().Message();
+  const std::string path = *found;
   ASSERT_EQ(path, Expand("$/a/libpq.dll"));
   fs::remove(path);
-  EXPECT_FALSE(LoadLibpq(path));
-  EXPECT_EQ(LibpqLastError, MessageText(kMsgLibpqNotLoadable));
+  const Status loaded = LoadLibpq(path);
+  EXPECT_FALSE(loaded.Ok());
+  EXPECT_EQ(loaded.Message(), MessageText(kMsgLibpqNotLoadable));
   EXPECT_FALSE(CalledSlotsFilled(Libpq));
 }
 
@@ -341,11 +327,12 @@ TEST_F(LoaderWindowsTest, ALibraryWithoutLibpqsEntryPointsIsRefusedWhole) {
   // The fixture passes no version check, so only a given path loads it.
   Place("a", Fixture::kOtherRelease);
   const std::string file = Expand("$/a/libpq.dll");
-  EXPECT_FALSE(LoadLibpq(file));
-  EXPECT_EQ(LibpqLastError, FormatMessage(kMsgLibpqInternal, file));
+  const Status loaded = LoadLibpq(file);
+  EXPECT_FALSE(loaded.Ok());
+  EXPECT_EQ(loaded.Message(), FormatMessage(kMsgLibpqInternal, file));
   EXPECT_FALSE(CalledSlotsFilled(Libpq));
   // Nothing stayed half loaded: the real one loads next.
-  EXPECT_TRUE(LoadLibpq(FixturePath(Fixture::kLibpq).string()));
+  EXPECT_TRUE(LoadLibpq(FixturePath(Fixture::kLibpq).string()).Ok());
   EXPECT_TRUE(CalledSlotsFilled(Libpq));
 }
 

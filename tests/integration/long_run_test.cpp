@@ -71,7 +71,9 @@ TEST(LongRun, MemoryDescriptorsAndServerObjectsStayFlat) {
   EXPECT_EQ(ServerSideObjects(conn.get()), objectsBefore);
   // The sanitizer's quarantine holds freed memory back by design; its leak
   // check at exit stands in for the resident figure.
-  if (kResidentSizeMeaningful) EXPECT_LT(rssEnd - rssStart, kMaxGrowthBytes);
+  if (kResidentSizeMeaningful) {
+    EXPECT_LT(rssEnd - rssStart, kMaxGrowthBytes);
+  }
 }
 
 }  // namespace

@@ -85,6 +85,9 @@ int RunLinuxShell(const std::string& command, std::chrono::seconds timeout) {
   WriteFile(local / "command.sh", command + "\n");
   WriteFile(local / "run.sh",
             "exec </dev/null >/dev/null 2>&1\n"
+            // The environment is the Windows program's; its LC_ALL picks
+            // Wine's code page and names a locale Linux need not have.
+            "export LC_ALL=C\n"
             "timeout -k 5 " +
                 std::to_string(timeout.count()) + " /bin/sh " + ShellQuoted(shell + "/command.sh") +
                 " >" + ShellQuoted(shell + "/output") +

@@ -62,19 +62,19 @@ set_tests_properties(bwk_unit_tests PROPERTIES
 #                      the Linux loader's places and refusals (ELF fakes,
 #                      dlopen); the unit suite's loader_windows_test covers
 #                      the Windows loader with its own fixtures
-#   lost_server_test   stops and restarts clusters of its own through
-#                      tests/support/pgcluster.sh, a shell script a Windows
-#                      program cannot run
 #   metadata_schemas_test, shadow_search_path_test
 #                      compare with psql and rerun the test program, through
 #                      a POSIX shell (popen)
-#   long_run_test      counts the process's descriptors in /proc
 #   process_stats.cpp  reads /proc; process_stats_windows.cpp replaces it
+# lost_server_test runs here too: its clusters of its own are Linux ones,
+# which it starts, stops and restarts through the Linux shell that Wine
+# reaches (support/linux_shell_windows.cpp); long_run_test counts handles in
+# place of descriptors (support/process_stats_windows.cpp).
 set(PGCLUSTER_DIR ${CMAKE_BINARY_DIR}/pgcluster)
 file(GLOB integration_sources CONFIGURE_DEPENDS integration/*.cpp support/*.cpp)
 list(FILTER integration_sources EXCLUDE REGEX "${BWK_OTHER_PLATFORM_SOURCES}")
 list(FILTER integration_sources EXCLUDE REGEX
-     "/(libpq_places_test|libpq_refused_test|lost_server_test|metadata_schemas_test|shadow_search_path_test|long_run_test|process_stats)\\.cpp$")
+     "/(libpq_places_test|libpq_refused_test|metadata_schemas_test|shadow_search_path_test|process_stats)\\.cpp$")
 add_executable(bwk_integration_tests ${integration_sources})
 target_include_directories(bwk_integration_tests PRIVATE ${CMAKE_SOURCE_DIR}
   ${CMAKE_SOURCE_DIR}/include ${LIBPQ_INCLUDE_DIR})

@@ -118,6 +118,17 @@ if(TARGET dbxsql)
     ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT}")
 endif()
 
+# dbxsql.exe at a console: Wine runs it in a terminal (tmux), so it reads the
+# password and its lines from the console and cancels a statement at Ctrl-C.
+if(TARGET dbxsql)
+  add_test(NAME dbxsql_windows_console
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/dbxsql_console_wine_test.sh
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:dbxsql> ${PGCLUSTER_DIR}/env)
+  set_tests_properties(dbxsql_windows_console PROPERTIES
+    FIXTURES_REQUIRED pg RESOURCE_LOCK pgserver TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT}")
+endif()
+
 # The export and import tables, read on the build machine (dbxsql.exe, too,
 # needs only system DLLs).
 set(programs_to_check "")

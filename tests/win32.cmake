@@ -62,19 +62,19 @@ set_tests_properties(bwk_unit_tests PROPERTIES
 #                      the Linux loader's places and refusals (ELF fakes,
 #                      dlopen); the unit suite's loader_windows_test covers
 #                      the Windows loader with its own fixtures
-#   lost_server_test   stops and restarts clusters of its own through
-#                      tests/support/pgcluster.sh, a shell script a Windows
-#                      program cannot run
 #   metadata_schemas_test, shadow_search_path_test
 #                      compare with psql and rerun the test program, through
 #                      a POSIX shell (popen)
-#   long_run_test      counts the process's descriptors in /proc
 #   process_stats.cpp  reads /proc; process_stats_windows.cpp replaces it
+# lost_server_test runs here too: its clusters of its own are Linux ones,
+# which it starts, stops and restarts through the Linux shell that Wine
+# reaches (support/linux_shell_windows.cpp); long_run_test counts handles in
+# place of descriptors (support/process_stats_windows.cpp).
 set(PGCLUSTER_DIR ${CMAKE_BINARY_DIR}/pgcluster)
 file(GLOB integration_sources CONFIGURE_DEPENDS integration/*.cpp support/*.cpp)
 list(FILTER integration_sources EXCLUDE REGEX "${BWK_OTHER_PLATFORM_SOURCES}")
 list(FILTER integration_sources EXCLUDE REGEX
-     "/(libpq_places_test|libpq_refused_test|lost_server_test|metadata_schemas_test|shadow_search_path_test|long_run_test|process_stats)\\.cpp$")
+     "/(libpq_places_test|libpq_refused_test|metadata_schemas_test|shadow_search_path_test|process_stats)\\.cpp$")
 add_executable(bwk_integration_tests ${integration_sources})
 target_include_directories(bwk_integration_tests PRIVATE ${CMAKE_SOURCE_DIR}
   ${CMAKE_SOURCE_DIR}/include ${LIBPQ_INCLUDE_DIR})
@@ -115,6 +115,17 @@ if(TARGET dbxsql)
             $<TARGET_FILE:dbxsql> ${PGCLUSTER_DIR}/env ${CMAKE_CURRENT_SOURCE_DIR}/tools/dbxsql_cases)
   set_tests_properties(dbxsql_windows PROPERTIES
     FIXTURES_REQUIRED pg RESOURCE_LOCK pgserver TIMEOUT 300
+    ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT}")
+endif()
+
+# dbxsql.exe at a console: Wine runs it in a terminal (tmux), so it reads the
+# password and its lines from the console and cancels a statement at Ctrl-C.
+if(TARGET dbxsql)
+  add_test(NAME dbxsql_windows_console
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/dbxsql_console_wine_test.sh
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:dbxsql> ${PGCLUSTER_DIR}/env)
+  set_tests_properties(dbxsql_windows_console PROPERTIES
+    FIXTURES_REQUIRED pg RESOURCE_LOCK pgserver TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT}")
 endif()
 

@@ -1,19 +1,18 @@
 // A long run on one connection: statements run and cursors created and
 // released over and over. Resident memory, the process's open descriptors
-// and the session's server-side cursors and prepared statements must not
-// grow. The count is reduced for the test suite; BWK_LONG_RUN_QUERIES sets it.
+// (handles, on Windows) and the session's server-side cursors and prepared
+// statements must not grow. The count is reduced for the test suite;
+// BWK_LONG_RUN_QUERIES sets it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/support/cursor_reader.h"
 #include "tests/support/host.h"
+#include "tests/support/process_stats.h"
 
 namespace bwk::test {
 namespace {
@@ -28,15 +27,7 @@ long Queries() {
 }
 
 long ResidentBytes() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
-}
-
-long OpenDescriptors() {
-  long n = 0;
-  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-  return n;
+  return ResidentKilobytes() * 1024;
 }
 
 // The session's cursors and prepared statements on the server.
@@ -66,7 +57,8 @@ TEST(LongRun, MemoryDescriptorsAndServerObjectsStayFlat) {
   const std::string objectsBefore = ServerSideObjects(conn.get());
   for (long i = 0; i < kWarmUp; ++i) ASSERT_NO_FATAL_FAILURE(RunOnce(conn.get(), command.get(), i));
   const long rssStart = ResidentBytes();
-  const long fdStart = OpenDescriptors();
+  const long handlesStart = OpenHandleCount();
+  ASSERT_GT(handlesStart, 0) << "the process's open descriptors could not be counted";
   for (long i = kWarmUp; i < total; ++i) {
     ASSERT_NO_FATAL_FAILURE(RunOnce(conn.get(), command.get(), i));
   }
@@ -75,14 +67,13 @@ TEST(LongRun, MemoryDescriptorsAndServerObjectsStayFlat) {
               rssStart / 1024, rssEnd / 1024);
   RecordProperty("resident_start_kib", std::to_string(rssStart / 1024));
   RecordProperty("resident_end_kib", std::to_string(rssEnd / 1024));
-  EXPECT_EQ(OpenDescriptors(), fdStart);
+  EXPECT_EQ(OpenHandleCount(), handlesStart);
   EXPECT_EQ(ServerSideObjects(conn.get()), objectsBefore);
-#if defined(__SANITIZE_ADDRESS__)
   // The sanitizer's quarantine holds freed memory back by design; its leak
   // check at exit stands in for the resident figure.
-#else
-  EXPECT_LT(rssEnd - rssStart, kMaxGrowthBytes);
-#endif
+  if (kResidentSizeMeaningful) {
+    EXPECT_LT(rssEnd - rssStart, kMaxGrowthBytes);
+  }
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 // which it may stop and start again without disturbing the other tests. The
 // driver must return an error carrying the client library's reason, report
 // nothing as done that was not, and work again after disconnect and connect.
+// The clusters are Linux ones on the machine's shell (tests/support/
+// linux_shell.h), which the Windows build reaches under Wine.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 
 #include "tests/support/cursor_reader.h"
 #include "tests/support/host.h"
+#include "tests/support/linux_shell.h"
 
 namespace bwk::test {
 namespace {
@@ -37,30 +39,26 @@ const auto kLostReason =
           HasSubstr("no connection to the server"), HasSubstr("connection to server"),
           HasSubstr("SSL SYSCALL"));
 
-fs::path ClusterScript() {
-  return fs::path(__FILE__).parent_path().parent_path() / "support" / "pgcluster.sh";
+// The cluster script beside this directory, as the shell names it (the
+// sources are on the Linux side for both builds).
+std::string ClusterScript() {
+  const std::string file = __FILE__;
+  return file.substr(0, file.rfind("/integration/")) + "/support/pgcluster.sh";
 }
 
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-void Run(const std::string& command) {
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+void Run(const std::string& command, std::chrono::seconds timeout) {
+  if (const int status = RunLinuxShell(command, timeout); status != 0)
+    throw std::runtime_error("failed (" + std::to_string(status) + "): " + command);
 }
 
 // A cluster of the test's own, started in a scratch directory and removed
 // when the object goes.
 class OwnCluster {
  public:
-  OwnCluster() {
-    char pattern[] = "/tmp/bwklost.XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    Run(Quoted(ClusterScript()) + " start " + Quoted(dir_) + " >/dev/null");
-    std::ifstream env(dir_ + "/env");
+  OwnCluster() : dir_("bwklost") {
+    Run(ShellQuoted(ClusterScript()) + " start " + ShellQuoted(dir_.ShellPath()) + " >/dev/null",
+        std::chrono::seconds(240));
+    std::ifstream env(fs::path(dir_.LocalPath()) / "env");
     for (std::string line; std::getline(env, line);) {
       auto eq = line.find("='");
       if (eq != std::string::npos)
@@ -68,8 +66,9 @@ class OwnCluster {
     }
   }
   ~OwnCluster() {
-    std::system((Quoted(ClusterScript()) + " stop " + Quoted(dir_) + " >/dev/null 2>&1").c_str());
-    fs::remove_all(dir_);
+    RunLinuxShell(
+        ShellQuoted(ClusterScript()) + " stop " + ShellQuoted(dir_.ShellPath()) + " >/dev/null",
+        std::chrono::seconds(60));
   }
   OwnCluster(const OwnCluster&) = delete;
   OwnCluster& operator=(const OwnCluster&) = delete;
@@ -89,13 +88,14 @@ class OwnCluster {
     if (rc != SQL_SUCCESS) throw std::runtime_error("connect: " + ErrorText(conn));
   }
 
-  // pg_ctl as the account that owns the cluster.
+  // pg_ctl as the account that owns the cluster (bwktest when the tests run
+  // as root, as the cluster script does), waiting at most a minute.
   void Ctl(const std::string& arguments) const {
-    std::string command = Quoted(Setting("BWK_PGBIN") + "/pg_ctl") + " -D " +
-                          Quoted(Setting("BWK_PGDATA")) + " -l " + Quoted(Setting("BWK_PGLOG")) +
-                          " -w " + arguments + " >/dev/null";
-    if (geteuid() == 0) command = "cd / && runuser -u bwktest -- " + command;
-    Run(command);
+    Run("owner=; [ \"$(id -u)\" -ne 0 ] || owner='runuser -u bwktest --'; cd / && $owner " +
+            ShellQuoted(Setting("BWK_PGBIN") + "/pg_ctl") + " -D " +
+            ShellQuoted(Setting("BWK_PGDATA")) + " -l " + ShellQuoted(Setting("BWK_PGLOG")) +
+            " -w -t 60 " + arguments + " >/dev/null",
+        std::chrono::seconds(90));
   }
 
   // Runs one statement past the driver, as the superuser; "" or the value of
@@ -119,8 +119,17 @@ class OwnCluster {
   }
 
  private:
-  std::string dir_;
+  ScratchDirectory dir_;
   std::map<std::string, std::string> settings_;
+};
+
+// Each case makes a cluster of its own; a Windows without Wine has no Linux
+// side to make one on.
+class LostServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!LinuxShellAvailable()) GTEST_SKIP() << "no Linux shell here to run a cluster on";
+  }
 };
 
 // Runs a statement through a fresh command: the code and the error text.
@@ -138,7 +147,7 @@ void ExpectReconnects(const OwnCluster& cluster, ISQLConnection* conn) {
   EXPECT_EQ(Scalar(conn, "select 'back'"), "back");
 }
 
-TEST(LostServer, TerminatedBackendFailsWithTheReasonAndReconnects) {
+TEST_F(LostServer, TerminatedBackendFailsWithTheReasonAndReconnects) {
   OwnCluster cluster;
   auto conn = cluster.Connect();
   cluster.Terminate(Scalar(conn.get(), "select pg_backend_pid()"));
@@ -148,7 +157,7 @@ TEST(LostServer, TerminatedBackendFailsWithTheReasonAndReconnects) {
   ExpectReconnects(cluster, conn.get());
 }
 
-TEST(LostServer, BackendTerminatedMidQueryEndsTheQueryWithAnError) {
+TEST_F(LostServer, BackendTerminatedMidQueryEndsTheQueryWithAnError) {
   OwnCluster cluster;
   auto conn = cluster.Connect();
   const std::string pid = Scalar(conn.get(), "select pg_backend_pid()");
@@ -168,7 +177,7 @@ TEST(LostServer, BackendTerminatedMidQueryEndsTheQueryWithAnError) {
 
 // A commit whose backend is gone is not reported as done, and the row it
 // would have kept is not there.
-TEST(LostServer, CommitAfterTheBackendDiedIsNotReportedAsDone) {
+TEST_F(LostServer, CommitAfterTheBackendDiedIsNotReportedAsDone) {
   OwnCluster cluster;
   auto conn = cluster.Connect();
   Execute(conn.get(), "create table kept (a int)");
@@ -182,7 +191,7 @@ TEST(LostServer, CommitAfterTheBackendDiedIsNotReportedAsDone) {
   EXPECT_EQ(Scalar(conn.get(), "select count(*) from kept"), "0");
 }
 
-TEST(LostServer, StatementTimeoutFailsTheStatementAndKeepsTheConnection) {
+TEST_F(LostServer, StatementTimeoutFailsTheStatementAndKeepsTheConnection) {
   OwnCluster cluster;
   auto conn = cluster.Connect();
   Execute(conn.get(), "set statement_timeout = 200");
@@ -195,7 +204,7 @@ TEST(LostServer, StatementTimeoutFailsTheStatementAndKeepsTheConnection) {
 // A large object whose backend is terminated between the size and the
 // read, and one terminated while the read is under way: either the read
 // fails with the reason, or every byte arrived.
-TEST(LostServer, LargeObjectReadFailsOrDeliversEveryByte) {
+TEST_F(LostServer, LargeObjectReadFailsOrDeliversEveryByte) {
   OwnCluster cluster;
   constexpr std::uint32_t kSize = 32u << 20;
   auto conn = cluster.Connect();
@@ -237,7 +246,7 @@ TEST(LostServer, LargeObjectReadFailsOrDeliversEveryByte) {
   }
 }
 
-TEST(LostServer, StoppedServerFailsAndTheConnectionComesBackAfterARestart) {
+TEST_F(LostServer, StoppedServerFailsAndTheConnectionComesBackAfterARestart) {
   OwnCluster cluster;
   auto conn = cluster.Connect();
   for (const char* mode : {"fast", "immediate"}) {

@@ -1,7 +1,9 @@
 #include "tests/support/process_stats.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace bwk::test {
 namespace {
@@ -22,6 +24,17 @@ long ResidentKilobytes() {
 }
 long PeakResidentKilobytes() {
   return StatusKilobytes("VmHWM:");
+}
+
+// The entries of /proc/self/fd, the listing's own descriptor among them.
+long OpenHandleCount() {
+  std::error_code error;
+  long n = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+       it.increment(error)) {
+    ++n;
+  }
+  return error ? -1 : n;
 }
 
 }  // namespace bwk::test

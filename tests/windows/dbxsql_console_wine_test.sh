@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# dbxsql.exe reading from a console, not a pipe: Wine runs it in a terminal
+# (tmux) and gives it a console on that terminal, so it takes its console
+# paths: the password read from CONIN$ with echo off, lines read at the
+# prompt, and the console's Ctrl-C handler cancelling a running statement.
+#
+#   dbxsql_console_wine_test.sh WINE_RUN DBXSQL_EXE ENV_FILE
+#
+# One Wine process (a start costs seconds). Wine's console on a terminal
+# (Wine 8) neither ends a read at Ctrl-C at the prompt nor takes Ctrl-Z and
+# Enter as the end of input, so those two paths of
+# tools/dbxsql/shell_console_windows.cpp are not driven here. Exits 77 (skip)
+# without tmux.
+set -uo pipefail
+
+command -v tmux >/dev/null || {
+  echo "tmux is not installed: skipped"
+  exit 77
+}
+
+wine_run=$(realpath "$1") dbxsql=$(realpath "$2")
+# shellcheck disable=SC1090
+. "$3"
+socket=dbxsql-wine-console-$$
+tmux_() { tmux -L "$socket" "$@"; }
+trap 'tmux_ kill-server 2>/dev/null' EXIT
+passed=0 failed=0
+
+screen() { tmux_ capture-pane -p -t shell -S -; }
+
+# Waits up to SECONDS (default 30) for the screen to match an extended
+# regular expression.
+wait_for() {
+  local rounds=$((${2:-30} * 5))
+  for _ in $(seq 1 "$rounds"); do
+    screen | grep -Eq -- "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+check() {
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $name"
+    screen | sed 's/^/  | /'
+  fi
+}
+
+# Types text literally (tmux would take a trailing ";" as its own separator).
+type_line() {
+  local text=$1
+  [[ $text == *\; ]] && text="${text%;}\\;"
+  tmux_ send-keys -t shell -l "$text"
+  tmux_ send-keys -t shell Enter
+}
+
+# No password in the environment: dbxsql.exe asks for it at the console.
+tmux_ new-session -d -s shell -x 132 -y 50 \
+  "cd '$(dirname "$dbxsql")' && env -u PGPASSWORD '$wine_run' '$dbxsql' \
+     --server '$BWK_PGHOST:$BWK_PGPORT/$BWK_PGDATABASE' --user '$BWK_PGPASSUSER'; \
+   echo EXITED \$?; sleep 60"
+
+check "password prompt at the console" wait_for "^Password for user $BWK_PGPASSUSER: ?$" 90
+type_line "$BWK_PGPASSWORD"
+check "connected with the password" wait_for '^bwk_test=> ?$'
+check "password not on the screen" bash -c "! tmux -L $socket capture-pane -p -t shell -S - |
+  grep -qF -- '$BWK_PGPASSWORD'"
+type_line "select current_user,"
+check "continuation prompt" wait_for '^bwk_test-> ?$'
+type_line "40 + 2 as answer;"
+check "a statement typed over two lines" wait_for "^ $BWK_PGPASSUSER +\| +42\$"
+type_line "select pg_sleep(60);"
+sleep 2
+tmux_ send-keys -t shell C-c
+check "Ctrl-C sends a cancel request" wait_for 'Cancel request sent$'
+check "Ctrl-C cancels the running statement" wait_for 'canceling statement due to user request$'
+type_line "select 'still here' as alive;"
+check "the session goes on after the cancel" wait_for '^ still here$'
+type_line '\q'
+check "\\q ends the shell" wait_for '^EXITED 0$'
+
+echo "$passed passed, $failed failed"
+((failed == 0))

@@ -18,7 +18,7 @@ int NibbleAt(const TBcd& value, int index) {
 
 }  // namespace
 
-TBcd TextToBcd(std::string_view text) {
+Result<TBcd> TextToBcd(std::string_view text) {
   std::string_view rest = text;
   bool negative = false;
   if (rest.starts_with('-') || rest.starts_with('+')) {
@@ -32,19 +32,21 @@ TBcd TextToBcd(std::string_view text) {
     if (c == '.' && dot == std::string_view::npos) {
       dot = i;
     } else if (c < '0' || c > '9') {
-      RaiseConvertError(kInvalidBcdText, text);
+      return ConvertFailure(kInvalidBcdText, text);
     }
   }
   std::string_view integer = rest.substr(0, dot);
   std::string_view fraction = dot == std::string_view::npos ? "" : rest.substr(dot + 1);
   if (integer.empty() || (dot != std::string_view::npos && fraction.empty())) {
-    RaiseConvertError(kInvalidBcdText, text);
+    return ConvertFailure(kInvalidBcdText, text);
   }
   integer.remove_prefix(std::min(integer.find_first_not_of('0'), integer.size() - 1));
   while (integer.size() + fraction.size() > kMaxBcdDigits && fraction.ends_with('0')) {
     fraction.remove_suffix(1);
   }
-  if (integer.size() + fraction.size() > kMaxBcdDigits) RaiseConvertError(kInvalidBcdText, text);
+  if (integer.size() + fraction.size() > kMaxBcdDigits) {
+    return ConvertFailure(kInvalidBcdText, text);
+  }
 
   TBcd value{};
   int count = 0;

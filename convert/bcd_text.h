@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/status.h"
 #include "dbxpress.h"
 
 namespace bwk {
@@ -23,9 +24,9 @@ inline constexpr int kMaxBcdDigits = 64;
 // written, trailing zeros included, except that trailing zeros are dropped
 // when that is what it takes to fit the value in 64 digits. Zero is never
 // negative. NaN, Infinity, exponents, blanks, a value of more than 64
-// significant digits and any other text raise EConvertError
+// significant digits and any other text fail with
 // "text is not a valid BCD value".
-TBcd TextToBcd(std::string_view text);
+Result<TBcd> TextToBcd(std::string_view text);
 
 // The value as a plain decimal text: "-" for negative values, the integer
 // digits (at least "0") and, when there are places, "." and the fraction

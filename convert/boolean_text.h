@@ -4,11 +4,13 @@
 
 #include <string_view>
 
+#include "common/status.h"
+
 namespace bwk {
 
 // True for exactly "t", false for exactly "f". Any other text, the empty one
-// included, raises EConvertError "Invalid boolean value [text].".
-bool TextToBoolean(std::string_view text);
+// included, fails with "Invalid boolean value [text].".
+Result<bool> TextToBoolean(std::string_view text);
 
 }  // namespace bwk
 

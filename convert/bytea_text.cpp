@@ -41,7 +41,9 @@ std::vector<std::uint8_t> DecodeEscaped(std::string_view text, char escape) {
     } else {
       std::size_t start = i;
       while (i < text.size() && i - start < 3 && IsDecimalDigit(text[i])) ++i;
-      bytes.push_back(static_cast<std::uint8_t>(TextToIntBase(text.substr(start, i - start), 8)));
+      // Decimal digits only, which TextToIntBase always reads.
+      bytes.push_back(
+          static_cast<std::uint8_t>(TextToIntBase(text.substr(start, i - start), 8).Value()));
     }
   }
   bytes.shrink_to_fit();

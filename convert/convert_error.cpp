@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "common/errors.h"
 #include "common/placeholders.h"
 
 namespace bwk {
 
-void RaiseConvertError(std::string_view format, std::string_view text) {
-  throw EConvertError(FillPlaceholders(format, {text}));
+Status ConvertFailure(std::string_view format, std::string_view text) {
+  return Status::Error(FillPlaceholders(format, {text}));
 }
 
 }  // namespace bwk

@@ -48,23 +48,13 @@ std::string UngroupedAmount(std::string_view amount) {
 
 }  // namespace
 
-double TextToDouble(std::string_view text) {
+Result<double> TextToDouble(std::string_view text) {
   double value = 0;
-  // from_chars reads "inf" and "nan" in any case too; only the server's
-  // spellings of the special values are accepted, so a number must start
-  // with a digit or a point, after its sign. Numbers are tried first: they
-  // are nearly every value.
-  std::string_view number = text.starts_with('-') ? text.substr(1) : text;
-  if (!number.empty() && (IsDigit(number.front()) || number.front() == '.')) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc() && end == text.data() + text.size()) return value;
-  } else if (ReadSpecialValue(text, value)) {
-    return value;
-  }
-  RaiseConvertError(kInvalidFloatText, text);
+  if (TryTextToDouble(text, value) || ReadSpecialValue(text, value)) return value;
+  return ConvertFailure(kInvalidFloatText, text);
 }
 
-double MoneyTextToDouble(std::string_view text) {
+Result<double> MoneyTextToDouble(std::string_view text) {
   std::string_view amount = text;
   bool negative = false;
   if (amount.size() >= 2 && amount.front() == '(' && amount.back() == ')') {
@@ -77,11 +67,11 @@ double MoneyTextToDouble(std::string_view text) {
   if (!amount.starts_with('$')) return TextToDouble(text);
   amount.remove_prefix(1);
   std::string digits = UngroupedAmount(amount);
-  if (digits.empty() || !IsDigit(digits.front())) RaiseConvertError(kInvalidFloatText, text);
+  if (digits.empty() || !IsDigit(digits.front())) return ConvertFailure(kInvalidFloatText, text);
   double value = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || end != digits.data() + digits.size()) {
-    RaiseConvertError(kInvalidFloatText, text);
+    return ConvertFailure(kInvalidFloatText, text);
   }
   return negative ? -value : value;
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "common/errors.h"
 #include "convert/bcd_text.h"
 #include "convert/datetime_text.h"
 #include "convert/float_text.h"
@@ -14,8 +13,8 @@ namespace {
 
 constexpr std::uint32_t kMaxParameterBytes = 0x7FFFFFFF;
 
-[[noreturn]] void Refuse(std::string why) {
-  throw EConvertError(std::move(why));
+Status Refuse(std::string why) {
+  return Status::Error(std::move(why));
 }
 
 // The host's value as a T; the buffer need not be aligned.
@@ -37,35 +36,44 @@ std::string TextOf(const void* value, std::uint32_t length) {
   return std::string(text, nul ? static_cast<const char*>(nul) - text : length);
 }
 
-std::string DecimalText(const TBcd& bcd) {
-  if (!IsValidBcd(bcd)) Refuse("the TBcd value is not a valid decimal");
+Result<std::string> DecimalText(const TBcd& bcd) {
+  if (!IsValidBcd(bcd)) return Refuse("the TBcd value is not a valid decimal");
   return BcdToText(bcd);
 }
 
-std::string DateText(std::int32_t dayNumber) {
+Result<std::string> DateText(std::int32_t dayNumber) {
   std::string text;
   if (!DayNumberToText(dayNumber, text)) {
-    Refuse("day number " + std::to_string(dayNumber) + " is outside the years -32768 to 32767");
+    return Refuse("day number " + std::to_string(dayNumber) +
+                  " is outside the years -32768 to 32767");
   }
   return text;
 }
 
-std::string TimeText(std::int32_t milliseconds) {
+Result<std::string> TimeText(std::int32_t milliseconds) {
   std::string text;
   if (!TimeOfDayToText(milliseconds, text)) {
-    Refuse("time " + std::to_string(milliseconds) + " ms is not a time of day");
+    return Refuse("time " + std::to_string(milliseconds) + " ms is not a time of day");
   }
   return text;
 }
 
-std::string StampText(const TSQLTimeStamp& stamp) {
+Result<std::string> StampText(const TSQLTimeStamp& stamp) {
   std::string text;
-  if (!TimeStampToText(stamp, text)) Refuse("the TSQLTimeStamp value is not a valid timestamp");
+  if (!TimeStampToText(stamp, text)) {
+    return Refuse("the TSQLTimeStamp value is not a valid timestamp");
+  }
   return text;
 }
 
 ParameterValue Text(std::string text) {
   return ParameterValue{std::move(text), false, false};
+}
+
+// A text parameter from a text that may have failed.
+Result<ParameterValue> Text(Result<std::string> text) {
+  if (!text.Ok()) return std::move(text).Failure();
+  return Text(std::move(text).Value());
 }
 
 ParameterValue Binary(std::string bytes) {
@@ -78,14 +86,14 @@ ParameterValue NullParameter() {
   return ParameterValue{{}, true, false};
 }
 
-ParameterValue ParameterFromHost(std::uint16_t logType, std::uint16_t subType, std::uint32_t length,
-                                 const void* value) {
+Result<ParameterValue> ParameterFromHost(std::uint16_t logType, std::uint16_t subType,
+                                         std::uint32_t length, const void* value) {
   bool bytes = logType == fldBYTES || logType == fldVARBYTES || logType == fldBLOB;
-  if (!value && !(bytes && length == 0)) Refuse("no value given");
+  if (!value && !(bytes && length == 0)) return Refuse("no value given");
   // The client library counts a value's bytes in an int.
   if (bytes && length > kMaxParameterBytes) {
-    Refuse("a value of " + std::to_string(length) + " bytes is longer than the " +
-           std::to_string(kMaxParameterBytes) + " a parameter can hold");
+    return Refuse("a value of " + std::to_string(length) + " bytes is longer than the " +
+                  std::to_string(kMaxParameterBytes) + " a parameter can hold");
   }
   switch (logType) {
     case fldZSTRING:
@@ -113,10 +121,12 @@ ParameterValue ParameterFromHost(std::uint16_t logType, std::uint16_t subType, s
     case fldBLOB:
       if (subType != fldstMEMO) return Binary(Bytes(value, length));
       // A text travels NUL-terminated: a zero byte would end it unseen.
-      if (length && std::memchr(value, '\0', length)) Refuse("the memo text holds a zero byte");
+      if (length && std::memchr(value, '\0', length)) {
+        return Refuse("the memo text holds a zero byte");
+      }
       return Text(Bytes(value, length));
     default:
-      Refuse(LogicalTypeName(logType) + " values cannot be sent as parameters");
+      return Refuse(LogicalTypeName(logType) + " values cannot be sent as parameters");
   }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/status.h"
+
 namespace bwk {
 
 struct ParameterValue {
@@ -29,10 +31,10 @@ struct ParameterValue {
 //   fldBYTES, fldVARBYTES  `length` bytes, binary
 //   fldBLOB              `length` bytes: text for subtype memo, else binary
 // `value` may be null only for zero bytes. A type outside this list, or a
-// value that does not form a valid one of its type, raises EConvertError with
-// a text that says which.
-ParameterValue ParameterFromHost(std::uint16_t logType, std::uint16_t subType, std::uint32_t length,
-                                 const void* value);
+// value that does not form a valid one of its type, fails with a text that
+// says which.
+Result<ParameterValue> ParameterFromHost(std::uint16_t logType, std::uint16_t subType,
+                                         std::uint32_t length, const void* value);
 
 // A NULL parameter.
 ParameterValue NullParameter();

@@ -3,7 +3,6 @@
 // the prepared text at each execution.
 #include <string>
 
-#include "common/errors.h"
 #include "convert/parameter_markers.h"
 #include "driver/command.h"
 #include "driver/interface_guard.h"
@@ -46,12 +45,16 @@ SQLResult TBWKISQLCommand::setParameter(std::uint16_t ParameterNumber, std::uint
                   " parameter; only input parameters are supported.";
       return SQL_ERROR;
     }
-    try {
-      slot = IsNull ? NullParameter() : ParameterFromHost(LogType, SubType, Length, Value);
-    } catch (const EConvertError& e) {
-      ErrorText = name + ": " + e.what() + ".";
+    if (IsNull) {
+      slot = NullParameter();
+      return SQL_SUCCESS;
+    }
+    Result<ParameterValue> parameter = ParameterFromHost(LogType, SubType, Length, Value);
+    if (!parameter.Ok()) {
+      ErrorText = name + ": " + parameter.Failure().Message() + ".";
       return SQL_ERROR;
     }
+    slot = std::move(parameter).Value();
     return SQL_SUCCESS;
   });
 }

@@ -408,6 +408,10 @@ SQLResult TBWKISQLCursor::next() {
     return SQL_SUCCESS;
   }
   if (!Stream) return DBXERR_EOF;
+  return NextFromStream();
+}
+
+SQLResult TBWKISQLCursor::NextFromStream() {
   return Guarded(ErrorText, [this] {
     Result<bool> row = NextBatch();
     if (!row.Ok()) return Report(row.Failure(), ErrorText);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/status.h"
-#include "convert/datetime_error.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
@@ -124,11 +123,14 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, ResultPtr result);
   ~TBWKISQLCursor() override;
 
+  // next() once the rows in hand of a stream are read: the first row of the
+  // next batch, EOF, or the stream's failure. Out of line, so that next()
+  // stays a compare and an increment for every other row.
+  [[gnu::noinline]] SQLResult NextFromStream();
   // Replaces the exhausted batch of a stream by the next one: true with a
   // row to read, false when every row has arrived; fails when the stream
-  // failed. Out of line, so that next() stays a compare and an increment for
-  // every other row.
-  [[gnu::noinline]] Result<bool> NextBatch();
+  // failed.
+  Result<bool> NextBatch();
 
   // Fails when the catalogue cannot be read.
   Status DescribeColumns(bool useTableOrigins, bool streamed);
@@ -191,9 +193,6 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   // The current row's value text in `column` (from 0), and its length.
   const char* CellText(int column) const;
   int CellLength(int column) const;
-  // A date or time getter's refusal of `text`: the error text names the
-  // value and the reason, and the result is 4 (invalid format).
-  SQLResult RefuseDateTime(std::string_view text, DateTimeTarget target, DateTimeFault fault);
 
   // Reads a large object's size, or all of it into `buffer` (at most
   // `capacity` bytes), inside a transaction of its own when the host has none.

@@ -40,7 +40,8 @@ Status TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void* bu
                                        std::uint32_t capacity) {
   ServerSession& session = Connection->Session();
   PGconn* conn = session.Handle();
-  Oid oid = TextToOid(CellText(column));
+  Result<std::uint32_t> oid = TextToOid(CellText(column));
+  if (!oid.Ok()) return std::move(oid).Failure();
   // An oid means nothing on another server connection, even one that the
   // client library happens to give the same address.
   if (!session.IsCurrent(Generation)) {
@@ -50,7 +51,7 @@ Status TBWKISQLCursor::ReadLargeObject(int column, std::uint32_t* size, void* bu
   // also begin one with a statement, and our "end" would commit its work.
   OwnTransaction transaction(session);
   if (Status begun = transaction.Begin(); !begun.Ok()) return begun;
-  const int fd = Libpq.lo_open(conn, oid, kInvRead);
+  const int fd = Libpq.lo_open(conn, *oid, kInvRead);
   if (fd < 0) return Status::Error(FormatMessage(kMsgBlobOpen, ConnectionReason(conn)));
   Status read = ReadOpenObject(conn, fd, size, buffer, capacity);
   if (!read.Ok()) {

@@ -1,8 +1,8 @@
 // The value getters of the cursor: each checks the column and the current
 // row, reports a null value, and converts the server's text into what the
 // host asked for. The common forms go through the one-pass readers of
-// fast_text; any other text through the general conversions, which raise
-// (caught here) or report what they cannot read.
+// fast_text; any other text through the general conversions, which report
+// what they cannot read.
 #include <algorithm>
 #include <cstring>
 
@@ -23,6 +23,21 @@ namespace {
 // getTime and getDate clear two 32-bit words, null or not, then fill the
 // first one.
 constexpr std::size_t kTimeOrDateWidth = 8;
+
+// A converted value copied into the host's buffer, or the reason there is
+// none.
+template <class T>
+Status Deliver(const Result<T>& value, void* out) {
+  if (!value.Ok()) return value.Failure();
+  std::memcpy(out, &*value, sizeof(T));
+  return {};
+}
+
+// A date or time getter's refusal of `text`: the text names the value and
+// the reason, and the host is told of an invalid format.
+Status DateTimeRefusal(std::string_view text, DateTimeTarget target, DateTimeFault fault) {
+  return Status::InvalidFormat(DateTimeFaultText(text, target, fault));
+}
 }  // namespace
 
 SQLResult TBWKISQLCursor::RejectCell(std::uint16_t columnNumber, void* value,
@@ -40,12 +55,6 @@ int TBWKISQLCursor::BeginGet(std::uint16_t columnNumber, void* value, std::int32
   std::string_view text;
   if (!Cell(columnNumber, value, isBlank, text, status)) return -1;
   return columnNumber - 1;
-}
-
-SQLResult TBWKISQLCursor::RefuseDateTime(std::string_view text, DateTimeTarget target,
-                                         DateTimeFault fault) {
-  ErrorText = DateTimeFaultText(text, target, fault);
-  return DBXERR_INVALIDFORMAT;
 }
 
 const char* TBWKISQLCursor::CellText(int column) const {
@@ -72,16 +81,22 @@ SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value, std:
   SQLResult status;
   const char* text;
   if (!CellValue(ColumnNumber, Value, IsBlank, text, status)) return status;
-  return Guarded(ErrorText, [&] {
+  return Guarded(ErrorText, [&]() -> Status {
     if (Fields[ColumnNumber - 1].LogicalType == fldBOOL) {
-      *static_cast<std::uint8_t*>(Value) = TextToBoolean(text) ? 1 : 0;
-    } else {
-      std::int32_t v;
-      if (!TryTextToInt32(text, v)) v = TextToInteger(text);
-      auto low = static_cast<std::int16_t>(v);
-      std::memcpy(Value, &low, sizeof low);
+      Result<bool> truth = TextToBoolean(text);
+      if (!truth.Ok()) return truth.Failure();
+      *static_cast<std::uint8_t*>(Value) = *truth ? 1 : 0;
+      return {};
     }
-    return SQL_SUCCESS;
+    std::int32_t v;
+    if (!TryTextToInt32(text, v)) {
+      Result<std::int32_t> general = TextToInteger(text);
+      if (!general.Ok()) return general.Failure();
+      v = *general;
+    }
+    const auto low = static_cast<std::int16_t>(v);
+    std::memcpy(Value, &low, sizeof low);
+    return {};
   });
 }
 
@@ -90,15 +105,11 @@ SQLResult TBWKISQLCursor::getLong(std::uint16_t ColumnNumber, void* Value, std::
   const char* text;
   if (!CellValue(ColumnNumber, Value, IsBlank, text, status)) return status;
   std::int32_t v;
-  if (!TryTextToInt32(text, v)) {
-    SQLResult r = Guarded(ErrorText, [&] {
-      v = TextToInteger(text);
-      return SQL_SUCCESS;
-    });
-    if (r != SQL_SUCCESS) return r;
+  if (TryTextToInt32(text, v)) {
+    std::memcpy(Value, &v, sizeof v);
+    return SQL_SUCCESS;
   }
-  std::memcpy(Value, &v, sizeof v);
-  return SQL_SUCCESS;
+  return Guarded(ErrorText, [&] { return Deliver(TextToInteger(text), Value); });
 }
 
 SQLResult TBWKISQLCursor::getDouble(std::uint16_t ColumnNumber, void* Value,
@@ -106,11 +117,14 @@ SQLResult TBWKISQLCursor::getDouble(std::uint16_t ColumnNumber, void* Value,
   SQLResult status;
   std::string_view text;
   if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
-  return Guarded(ErrorText, [&] {
-    double v = Fields[ColumnNumber - 1].SubType == fldstMONEY ? MoneyTextToDouble(text)
-                                                              : TextToDouble(text);
+  const bool money = Fields[ColumnNumber - 1].SubType == fldstMONEY;
+  double v;
+  if (!money && TryTextToDouble(text, v)) {
     std::memcpy(Value, &v, sizeof v);
     return SQL_SUCCESS;
+  }
+  return Guarded(ErrorText, [&] {
+    return Deliver(money ? MoneyTextToDouble(text) : TextToDouble(text), Value);
   });
 }
 
@@ -121,11 +135,7 @@ SQLResult TBWKISQLCursor::getBcd(std::uint16_t ColumnNumber, void* Value, std::i
   // The record is packed (byte aligned), and the fast reader writes it only
   // when it takes the text.
   if (TryTextToBcd(text, *static_cast<TBcd*>(Value))) return SQL_SUCCESS;
-  return Guarded(ErrorText, [&] {
-    const TBcd v = TextToBcd(text);
-    std::memcpy(Value, &v, sizeof v);
-    return SQL_SUCCESS;
-  });
+  return Guarded(ErrorText, [&] { return Deliver(TextToBcd(text), Value); });
 }
 
 SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value,
@@ -136,13 +146,14 @@ SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value,
   // As in getBcd: a packed record, written by the fast reader only when it
   // takes the text.
   if (TryTextToTimeStamp(text, *static_cast<TSQLTimeStamp*>(Value))) return SQL_SUCCESS;
-  return Guarded(ErrorText, [&] {
+  return Guarded(ErrorText, [&]() -> Status {
     TSQLTimeStamp v;
-    DateTimeFault fault = TextToTimeStamp(text, v);
-    if (fault != DateTimeFault::kNone)
-      return RefuseDateTime(text, DateTimeTarget::kTimeStamp, fault);
+    const DateTimeFault fault = TextToTimeStamp(text, v);
+    if (fault != DateTimeFault::kNone) {
+      return DateTimeRefusal(text, DateTimeTarget::kTimeStamp, fault);
+    }
     std::memcpy(Value, &v, sizeof v);
-    return SQL_SUCCESS;
+    return {};
   });
 }
 
@@ -150,12 +161,12 @@ SQLResult TBWKISQLCursor::getTime(std::uint16_t ColumnNumber, void* Value, std::
   SQLResult status;
   std::string_view text;
   if (!Cell(ColumnNumber, Value, IsBlank, text, status, kTimeOrDateWidth)) return status;
-  return Guarded(ErrorText, [&] {
+  return Guarded(ErrorText, [&]() -> Status {
     std::int32_t ms;
-    DateTimeFault fault = TextToTimeOfDay(text, ms);
-    if (fault != DateTimeFault::kNone) return RefuseDateTime(text, DateTimeTarget::kTime, fault);
+    const DateTimeFault fault = TextToTimeOfDay(text, ms);
+    if (fault != DateTimeFault::kNone) return DateTimeRefusal(text, DateTimeTarget::kTime, fault);
     std::memcpy(Value, &ms, sizeof ms);
-    return SQL_SUCCESS;
+    return {};
   });
 }
 
@@ -163,12 +174,12 @@ SQLResult TBWKISQLCursor::getDate(std::uint16_t ColumnNumber, void* Value, std::
   SQLResult status;
   std::string_view text;
   if (!Cell(ColumnNumber, Value, IsBlank, text, status, kTimeOrDateWidth)) return status;
-  return Guarded(ErrorText, [&] {
+  return Guarded(ErrorText, [&]() -> Status {
     std::int32_t day;
-    DateTimeFault fault = TextToDayNumber(text, day);
-    if (fault != DateTimeFault::kNone) return RefuseDateTime(text, DateTimeTarget::kDate, fault);
+    const DateTimeFault fault = TextToDayNumber(text, day);
+    if (fault != DateTimeFault::kNone) return DateTimeRefusal(text, DateTimeTarget::kDate, fault);
     std::memcpy(Value, &day, sizeof day);
-    return SQL_SUCCESS;
+    return {};
   });
 }
 

@@ -3,8 +3,8 @@
 // result code and the object's error text. No C++ exception may cross the
 // interface either: every operation runs its body through Guarded, which
 // reports a Status the body returns and turns anything still thrown (the
-// standard library's bad_alloc and the like, the conversions' EConvertError)
-// into 0xFFFF with its message in the error text.
+// standard library's bad_alloc and the like) into 0xFFFF with its message in
+// the error text.
 #ifndef BWK_DRIVER_INTERFACE_GUARD_H
 #define BWK_DRIVER_INTERFACE_GUARD_H
 

@@ -72,21 +72,24 @@ std::string SubTypeSql(std::string_view typeName) {
   return sql + " else 0 end)::smallint";
 }
 
-void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
-                       bool textAsMemo, bool keepUnlistedTypes) {
+Status AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
+                         bool textAsMemo, bool keepUnlistedTypes) {
   // An array is never read as its element type: it is a string carrying the
   // server's text ("{1,2,NULL}"), like a type the table does not list.
   bool isArray = !name.empty() && name[0] == '_';
   auto type = isArray ? std::nullopt : MapTypeName(name, textAsMemo);
-  if (!type && !keepUnlistedTypes) return;
+  if (!type && !keepUnlistedTypes) return {};
+  Result<std::uint32_t> oid = TextToOid(oidText ? oidText : "");
+  if (!oid.Ok()) return std::move(oid).Failure();
   TBWKTypeMapping m;
-  m.Oid = TextToOid(oidText ? oidText : "");
+  m.Oid = *oid;
   m.TypeName = std::string(name);
   m.LogicalType = type ? type->LogicalType : fldZSTRING;
   m.SubType = type ? type->SubType : 0;
   m.IsArray = isArray;
   m.Listed = type.has_value();
   mappings.push_back(std::move(m));
+  return {};
 }
 
 Status LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
@@ -105,8 +108,10 @@ Status LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMem
   TBWKTypeMappings fresh;
   fresh.reserve(static_cast<std::size_t>(n));
   for (int r = 0; r < n; ++r) {
-    AppendTypeMapping(fresh, Libpq.PQgetvalue(result.get(), r, 0),
-                      Libpq.PQgetvalue(result.get(), r, 1), textAsMemo, keepUnlistedTypes);
+    Status appended =
+        AppendTypeMapping(fresh, Libpq.PQgetvalue(result.get(), r, 0),
+                          Libpq.PQgetvalue(result.get(), r, 1), textAsMemo, keepUnlistedTypes);
+    if (!appended.Ok()) return appended;
   }
   mappings = std::move(fresh);
   return {};

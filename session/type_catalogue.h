@@ -45,9 +45,10 @@ std::string SubTypeSql(std::string_view typeName);
 
 // Appends the record for one catalogue row (oid text, type name). A name
 // that begins with "_" is an array, which is not listed whatever its element.
-// Unlisted types are kept as strings only when asked to.
-void AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
-                       bool textAsMemo, bool keepUnlistedTypes);
+// Unlisted types are kept as strings only when asked to. Fails, appending
+// nothing, when the oid text is not an oid.
+Status AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
+                         bool textAsMemo, bool keepUnlistedTypes);
 
 // Rebuilds `mappings` from the server's pg_type. Fails when the catalogue
 // cannot be read; the array is then left as it was.

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/errors.h"
 #include "convert/bcd_text.h"
 #include "convert/datetime_text.h"
 #include "convert/fast_text.h"
@@ -20,12 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string terminated(text);
   std::int32_t integer = 0;
   if (bwk::TryTextToInt32(terminated.c_str(), integer)) {
-    Require(bwk::TextToInteger(terminated.c_str()) == integer, "integer as the general reader");
+    const bwk::Result<std::int32_t> general = bwk::TextToInteger(terminated.c_str());
+    Require(general.Ok() && *general == integer, "integer as the general reader");
   }
   TBcd bcd{};
   if (bwk::TryTextToBcd(text, bcd)) {
-    TBcd general = bwk::TextToBcd(text);
-    Require(std::memcmp(&general, &bcd, sizeof bcd) == 0, "decimal as the general reader");
+    const bwk::Result<TBcd> general = bwk::TextToBcd(text);
+    Require(general.Ok() && std::memcmp(&*general, &bcd, sizeof bcd) == 0,
+            "decimal as the general reader");
   }
   TSQLTimeStamp stamp{}, generalStamp{};
   if (bwk::TryTextToTimeStamp(text, stamp)) {

@@ -1,24 +1,21 @@
-// Integer texts: a text either raises EConvertError or gives a value whose
+// Integer texts: a text either fails or gives a value whose
 // decimal text reads back to it, and the three widths agree where they
 // overlap. TextToIntBase takes any base without faulting.
 #include <string>
 
-#include "common/errors.h"
-#include "tests/fuzz/fuzz_input.h"
 #include "convert/integer_text.h"
+#include "tests/fuzz/fuzz_input.h"
 
 using bwk::fuzz::Require;
 
 namespace {
 
-template <typename Convert>
-bool Converts(Convert convert, std::string_view text, decltype(convert(text))& value) {
-  try {
-    value = convert(text);
-    return true;
-  } catch (const bwk::EConvertError&) {
-    return false;
-  }
+template <typename Convert, typename T>
+bool Converts(Convert convert, std::string_view text, T& value) {
+  auto result = convert(text);
+  if (!result.Ok()) return false;
+  value = *result;
+  return true;
 }
 
 }  // namespace
@@ -33,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool wide_ok = Converts(bwk::TextToInt64, text, wide);
   bool narrow_ok = Converts(bwk::TextToInteger, text, narrow);
   bool oid_ok = Converts(bwk::TextToOid, text, oid);
-  if (wide_ok) Require(bwk::TextToInt64(std::to_string(wide)) == wide, "int64 round trip");
+  if (wide_ok) Require(*bwk::TextToInt64(std::to_string(wide)) == wide, "int64 round trip");
   if (narrow_ok) Require(wide_ok && wide == narrow, "int32 values are int64 values");
   if (oid_ok) Require(wide_ok && wide == oid, "oid values are int64 values");
   if (wide_ok && wide >= INT32_MIN && wide <= INT32_MAX) {

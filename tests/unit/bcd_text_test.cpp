@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/errors.h"
 #include "tests/unit/comma_locale.h"
+#include "tests/unit/result_value.h"
 
 namespace bwk {
 namespace {
@@ -62,7 +62,7 @@ TEST(BcdTextTest, PacksDigitsSignAndPlaces) {
        "12." + std::string(62, '0')},
   };
   for (const auto& c : cases) {
-    TBcd value = TextToBcd(c.text);
+    TBcd value = testing::ValueOf(TextToBcd(c.text));
     EXPECT_EQ(StoredDigits(value), c.digits) << c.text;
     EXPECT_EQ(value.SignSpecialPlaces & 0x3F, c.places) << c.text;
     EXPECT_EQ((value.SignSpecialPlaces & 0x80) != 0, c.negative) << c.text;
@@ -73,7 +73,7 @@ TEST(BcdTextTest, PacksDigitsSignAndPlaces) {
 }
 
 TEST(BcdTextTest, PacksTheFirstDigitIntoTheHighNibble) {
-  TBcd value = TextToBcd("-12.345");
+  TBcd value = testing::ValueOf(TextToBcd("-12.345"));
   EXPECT_EQ(value.Precision, 5);
   EXPECT_EQ(value.SignSpecialPlaces, 0x80 | 3);
   EXPECT_EQ(value.Fraction[0], 0x12);
@@ -105,23 +105,18 @@ TEST(BcdTextTest, RejectsTextsThatAreNotPlainDecimals) {
                                   "-" + sixty_five,
                                   "1" + std::string(64, '0') + ".5",
                                   too_many_places}) {
-    try {
-      TextToBcd(text);
-      ADD_FAILURE() << "accepted: " << text;
-    } catch (const EConvertError& error) {
-      EXPECT_EQ(error.what(), text + " is not a valid BCD value");
-    }
+    EXPECT_EQ(testing::FailureOf(TextToBcd(text)), text + " is not a valid BCD value");
   }
 }
 
 TEST(BcdTextTest, IgnoresAProcessLocaleWithCommaDecimals) {
   testing::CommaDecimalLocale locale;
   if (!locale.active()) GTEST_SKIP() << testing::kNoCommaLocale;
-  TBcd value = TextToBcd("1234.5");
+  TBcd value = testing::ValueOf(TextToBcd("1234.5"));
   EXPECT_EQ(StoredDigits(value), "12345");
   EXPECT_EQ(value.SignSpecialPlaces, 1);
   EXPECT_EQ(BcdToText(value), "1234.5");
-  EXPECT_THROW(TextToBcd("1234,5"), EConvertError);
+  EXPECT_FALSE(TextToBcd("1234,5").Ok());
 }
 
 }  // namespace

@@ -4,24 +4,21 @@
 
 #include <string>
 
-#include "common/errors.h"
+#include "tests/unit/result_value.h"
 
 namespace bwk {
 namespace {
 
 TEST(BooleanTextTest, ReadsTheServerLetters) {
-  EXPECT_TRUE(TextToBoolean("t"));
-  EXPECT_FALSE(TextToBoolean("f"));
+  EXPECT_TRUE(testing::ValueOf(TextToBoolean("t")));
+  Result<bool> f = TextToBoolean("f");
+  ASSERT_TRUE(f.Ok());
+  EXPECT_FALSE(*f);
 }
 
 TEST(BooleanTextTest, RejectsEveryOtherTextWithItsMessage) {
   for (std::string text : {"", "1", "0", "true", "false", "T", "F", "t ", "tt"}) {
-    try {
-      TextToBoolean(text);
-      ADD_FAILURE() << "accepted: " << text;
-    } catch (const EConvertError& error) {
-      EXPECT_EQ(error.what(), "Invalid boolean value [" + text + "].");
-    }
+    EXPECT_EQ(testing::FailureOf(TextToBoolean(text)), "Invalid boolean value [" + text + "].");
   }
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "common/errors.h"
 #include "convert/bcd_text.h"
 #include "convert/datetime_text.h"
 #include "convert/integer_text.h"
+#include "tests/unit/result_value.h"
 
 namespace bwk {
 namespace {
@@ -30,13 +30,13 @@ TEST(FastText, TakesThePlainFormsAsTheGeneralReadersDo) {
   for (const char* text : {"0", "-0", "7", "-2147483648", "2147483647", "0042"}) {
     std::int32_t v = 0;
     ASSERT_TRUE(TryTextToInt32(std::string(text).c_str(), v)) << text;
-    EXPECT_EQ(v, TextToInteger(text)) << text;
+    EXPECT_EQ(v, testing::ValueOf(TextToInteger(text))) << text;
   }
   for (const char* text : {"0", "-0", "0.00", "-0.50", "12345.67", "007.10", "-99999999.99",
                            "1234567890123456789012345678901234567890123456789012345678901234"}) {
     TBcd v{};
     ASSERT_TRUE(TryTextToBcd(text, v)) << text;
-    EXPECT_TRUE(SameBcd(v, TextToBcd(text))) << text;
+    EXPECT_TRUE(SameBcd(v, testing::ValueOf(TextToBcd(text)))) << text;
   }
   for (const char* text : {"2024-02-29 23:59:59", "0001-01-01 00:00:00", "9999-12-31 12:30:45.5",
                            "2003-05-17 12:30:45.123456", "2003-05-17 12:30:45.9999"}) {
@@ -136,7 +136,7 @@ TEST(FastText, IntegersTwoDigitsAStep) {
   for (const std::string& text : texts) {
     std::int32_t v = 0;
     ASSERT_TRUE(TryTextToInt32(std::string(text).c_str(), v)) << text;
-    EXPECT_EQ(v, TextToInteger(text)) << text;
+    EXPECT_EQ(v, testing::ValueOf(TextToInteger(text))) << text;
   }
   for (const char* text :
        {"2147483648", "-2147483649", "9999999999", "1/", "/1", "1:", ":1", "12:4"}) {
@@ -157,7 +157,7 @@ TEST(FastText, EdgesOfTheEightCharacterSteps) {
       for (const std::string& t : {text, "-" + text}) {
         TBcd fast{};
         ASSERT_TRUE(TryTextToBcd(t, fast)) << t;
-        EXPECT_TRUE(SameBcd(fast, TextToBcd(t))) << t;
+        EXPECT_TRUE(SameBcd(fast, testing::ValueOf(TextToBcd(t)))) << t;
       }
     }
   }
@@ -202,12 +202,12 @@ TEST(FastText, AgreesWithTheGeneralReadersOnNearbyTexts) {
     std::string number = mutate(std::to_string(static_cast<std::int32_t>(random())) + ".25");
     TBcd fast{};
     if (TryTextToBcd(number, fast)) {
-      EXPECT_TRUE(SameBcd(fast, TextToBcd(number))) << number;
+      EXPECT_TRUE(SameBcd(fast, testing::ValueOf(TextToBcd(number)))) << number;
     }
     std::string integer = mutate(std::to_string(static_cast<std::int32_t>(random())));
     std::int32_t v = 0;
     if (TryTextToInt32(integer.c_str(), v)) {
-      EXPECT_EQ(v, TextToInteger(integer)) << integer;
+      EXPECT_EQ(v, testing::ValueOf(TextToInteger(integer))) << integer;
     }
     std::string stamp = mutate("2024-02-29 13:45:59.125");
     TSQLTimeStamp a{}, b{};

@@ -5,23 +5,21 @@
 #include <limits>
 #include <string>
 
-#include "common/errors.h"
-#include "tests/unit/comma_locale.h"
 #include "convert/float_text.h"
 #include "convert/integer_text.h"
+#include "tests/unit/comma_locale.h"
+#include "tests/unit/result_value.h"
 
 namespace bwk {
 namespace {
 
-// Runs `convert` on `text` and expects EConvertError with `message`.
+using testing::FailureOf;
+using testing::ValueOf;
+
+// Runs `convert` on `text` and expects it to fail with `message`.
 template <typename Convert>
 void ExpectConvertError(Convert convert, const std::string& text, const std::string& message) {
-  try {
-    convert(text);
-    ADD_FAILURE() << "accepted: " << text;
-  } catch (const EConvertError& error) {
-    EXPECT_EQ(error.what(), message) << "text: " << text;
-  }
+  EXPECT_EQ(FailureOf(convert(text)), message) << "text: " << text;
 }
 
 TEST(IntegerTextTest, ReadsSignedDecimalTexts) {
@@ -34,7 +32,7 @@ TEST(IntegerTextTest, ReadsSignedDecimalTexts) {
       {"2147483647", std::numeric_limits<std::int32_t>::max()},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(TextToInteger(text), value) << text;
+  for (const auto& [text, value] : cases) EXPECT_EQ(ValueOf(TextToInteger(text)), value) << text;
 }
 
 TEST(IntegerTextTest, RejectsMalformedAndOverflowingTexts) {
@@ -46,17 +44,17 @@ TEST(IntegerTextTest, RejectsMalformedAndOverflowingTexts) {
 }
 
 TEST(IntegerTextTest, ReadsInt64Range) {
-  EXPECT_EQ(TextToInt64("9223372036854775807"), std::numeric_limits<std::int64_t>::max());
-  EXPECT_EQ(TextToInt64("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
-  EXPECT_EQ(TextToInt64("2147483648"), 2147483648LL);
+  EXPECT_EQ(ValueOf(TextToInt64("9223372036854775807")), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(ValueOf(TextToInt64("-9223372036854775808")), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(ValueOf(TextToInt64("2147483648")), 2147483648LL);
   ExpectConvertError(TextToInt64, "9223372036854775808",
                      "'9223372036854775808' is not a valid integer value");
 }
 
 TEST(IntegerTextTest, ReadsOidsAsUnsigned) {
-  EXPECT_EQ(TextToOid("0"), 0u);
-  EXPECT_EQ(TextToOid("2147483648"), 2147483648u);
-  EXPECT_EQ(TextToOid("4294967295"), 4294967295u);
+  EXPECT_EQ(ValueOf(TextToOid("0")), 0u);
+  EXPECT_EQ(ValueOf(TextToOid("2147483648")), 2147483648u);
+  EXPECT_EQ(ValueOf(TextToOid("4294967295")), 4294967295u);
   for (const char* text : {"-1", "4294967296", "", "12x"}) {
     ExpectConvertError(TextToOid, text, std::string("'") + text + "' is not a valid integer value");
   }
@@ -72,7 +70,7 @@ TEST(IntegerTextTest, IntBaseSumsDigitsByPosition) {
       {"377", 8, 255}, {"777", 8, 511}, {"8", 8, 8},        {"19", 8, 17},
       {"999", 8, 657}, {"ff", 16, 255}, {"1234", 10, 1234},
   };
-  for (const auto& c : cases) EXPECT_EQ(TextToIntBase(c.text, c.base), c.value) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(ValueOf(TextToIntBase(c.text, c.base)), c.value) << c.text;
 }
 
 TEST(FloatTextTest, ReadsTheServerOutput) {
@@ -89,8 +87,8 @@ TEST(FloatTextTest, ReadsTheServerOutput) {
       {"Infinity", std::numeric_limits<double>::infinity()},
       {"-Infinity", -std::numeric_limits<double>::infinity()},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(TextToDouble(text), value) << text;
-  EXPECT_TRUE(std::isnan(TextToDouble("NaN")));
+  for (const auto& [text, value] : cases) EXPECT_EQ(ValueOf(TextToDouble(text)), value) << text;
+  EXPECT_TRUE(std::isnan(ValueOf(TextToDouble("NaN"))));
 }
 
 TEST(FloatTextTest, RejectsMalformedTexts) {
@@ -106,7 +104,8 @@ TEST(FloatTextTest, ReadsMoneyAmounts) {
       {"$1,234.50", 1234.5},  {"-$3.00", -3.0}, {"($3.00)", -3.0}, {"$0.05", 0.05},
       {"$1,000,000.00", 1e6}, {"$7", 7.0},      {"12.5", 12.5},    {"-12.5", -12.5},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(MoneyTextToDouble(text), value) << text;
+  for (const auto& [text, value] : cases)
+    EXPECT_EQ(ValueOf(MoneyTextToDouble(text)), value) << text;
   for (const char* text : {"", "$", "-$", "$,1", "$1,", "$1,,0", "$1.0,0", "$1.2.3", "$-3", "€3",
                            "(3.00)", "$ 3", "$1e5", "1,234.50"}) {
     ExpectConvertError(MoneyTextToDouble, text,
@@ -117,9 +116,9 @@ TEST(FloatTextTest, ReadsMoneyAmounts) {
 TEST(FloatTextTest, IgnoresAProcessLocaleWithCommaDecimals) {
   testing::CommaDecimalLocale locale;
   if (!locale.active()) GTEST_SKIP() << testing::kNoCommaLocale;
-  EXPECT_EQ(TextToDouble("1234.5"), 1234.5);
-  EXPECT_EQ(TextToDouble("-0.25"), -0.25);
-  EXPECT_EQ(MoneyTextToDouble("$1,234.50"), 1234.5);
+  EXPECT_EQ(ValueOf(TextToDouble("1234.5")), 1234.5);
+  EXPECT_EQ(ValueOf(TextToDouble("-0.25")), -0.25);
+  EXPECT_EQ(ValueOf(MoneyTextToDouble("$1,234.50")), 1234.5);
   ExpectConvertError(TextToDouble, "1234,5", "'1234,5' is not a valid floating point value");
 }
 

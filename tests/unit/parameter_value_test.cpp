@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "common/errors.h"
 #include "convert/bcd_text.h"
 #include "convert/datetime_text.h"
 #include "convert/float_text.h"
 #include "dbxpress.h"
+#include "tests/unit/result_value.h"
 
 namespace bwk {
 namespace {
@@ -78,10 +78,12 @@ TEST(ParameterValue, SendsEachTypeAsTheServerReadsIt) {
       {"infinity", fldFLOAT, 0, BytesOf(-std::numeric_limits<double>::infinity()), 8, "-Infinity",
        false},
       {"NaN", fldFLOAT, 0, BytesOf(std::numeric_limits<double>::quiet_NaN()), 8, "NaN", false},
-      {"decimal", fldBCD, 0, BytesOf(TextToBcd("-123.4500")), 34, "-123.4500", false},
-      {"64 digits", fldBCD, 0, BytesOf(TextToBcd(sixtyFourDigits)), 34, sixtyFourDigits, false},
-      {"int64", fldINT64, 0, BytesOf(TextToBcd("-9223372036854775808")), 34, "-9223372036854775808",
+      {"decimal", fldBCD, 0, BytesOf(testing::ValueOf(TextToBcd("-123.4500"))), 34, "-123.4500",
        false},
+      {"64 digits", fldBCD, 0, BytesOf(testing::ValueOf(TextToBcd(sixtyFourDigits))), 34,
+       sixtyFourDigits, false},
+      {"int64", fldINT64, 0, BytesOf(testing::ValueOf(TextToBcd("-9223372036854775808"))), 34,
+       "-9223372036854775808", false},
       {"first day", fldDATE, 0, BytesOf(std::int32_t{1}), 4, "0001-01-01", false},
       {"day zero", fldDATE, 0, BytesOf(std::int32_t{693594}), 4, "1899-12-30", false},
       {"leap day", fldDATE, 0, BytesOf(std::int32_t{730179}), 4, "2000-02-29", false},
@@ -104,8 +106,8 @@ TEST(ParameterValue, SendsEachTypeAsTheServerReadsIt) {
       {"empty memo with no buffer", fldBLOB, fldstMEMO, {}, 0, "", false},
   };
   for (const SentCase& c : cases) {
-    ParameterValue p =
-        ParameterFromHost(c.type, c.subType, c.length, c.value.empty() ? nullptr : c.value.data());
+    const ParameterValue p = testing::ValueOf(
+        ParameterFromHost(c.type, c.subType, c.length, c.value.empty() ? nullptr : c.value.data()));
     EXPECT_EQ(p.data, c.data) << c.what;
     EXPECT_EQ(p.binary, c.binary) << c.what;
     EXPECT_FALSE(p.isNull) << c.what;
@@ -124,11 +126,11 @@ struct RefusedCase {
 
 TEST(ParameterValue, RefusesWhatItCannotSendSaying) {
   using namespace std::string_literals;
-  TBcd badDigit = TextToBcd("12");
+  TBcd badDigit = testing::ValueOf(TextToBcd("12"));
   badDigit.Fraction[0] = 0x1A;
-  TBcd placesBeyondDigits = TextToBcd("12");
+  TBcd placesBeyondDigits = testing::ValueOf(TextToBcd("12"));
   placesBeyondDigits.SignSpecialPlaces = 3;
-  TBcd tooLong = TextToBcd("1");
+  TBcd tooLong = testing::ValueOf(TextToBcd("1"));
   tooLong.Precision = 65;
   const RefusedCase cases[] = {
       {"ADT", fldADT, 0, BytesOf(std::int32_t{0}), 4, "fldADT (logical type 20)"},
@@ -156,13 +158,9 @@ TEST(ParameterValue, RefusesWhatItCannotSendSaying) {
       {"memo with NUL", fldBLOB, fldstMEMO, BytesOf("a\0b"s), 3, "zero byte"},
   };
   for (const RefusedCase& c : cases) {
-    try {
-      ParameterFromHost(c.type, c.subType, c.length, c.value.empty() ? nullptr : c.value.data());
-      ADD_FAILURE() << c.what << ": accepted";
-    } catch (const EConvertError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
-          << c.what << ": " << e.what();
-    }
+    const std::string says = testing::FailureOf(
+        ParameterFromHost(c.type, c.subType, c.length, c.value.empty() ? nullptr : c.value.data()));
+    EXPECT_NE(says.find(c.says), std::string::npos) << c.what << ": " << says;
   }
 }
 
@@ -202,8 +200,8 @@ TEST(ParameterValue, TimesAndTimestampsReadBackAsThemselves) {
   for (const TSQLTimeStamp& s :
        {Stamp(1, 1, 1, 0, 0, 0, 0), Stamp(2024, 2, 29, 23, 59, 59, 999),
         Stamp(1899, 12, 30, 12, 0, 0, 1), Stamp(9999, 12, 31, 0, 0, 0, 500),
-        Stamp(-43, 3, 15, 12, 0, 0, 0), Stamp(0, 2, 29, 0, 0, 0, 0),
-        Stamp(12345, 1, 1, 0, 0, 0, 0), Stamp(-32768, 1, 1, 0, 0, 0, 0)}) {
+        Stamp(-43, 3, 15, 12, 0, 0, 0), Stamp(0, 2, 29, 0, 0, 0, 0), Stamp(12345, 1, 1, 0, 0, 0, 0),
+        Stamp(-32768, 1, 1, 0, 0, 0, 0)}) {
     TSQLTimeStamp back{};
     ASSERT_TRUE(TimeStampToText(s, text));
     ASSERT_EQ(TextToTimeStamp(text, back), DateTimeFault::kNone) << text;
@@ -229,10 +227,10 @@ TEST(ParameterValue, DoublesReadBackBitForBit) {
   }
   for (double d : values) {
     std::string text = DoubleToText(d);
-    double back = TextToDouble(text);
+    double back = testing::ValueOf(TextToDouble(text));
     ASSERT_EQ(std::memcmp(&back, &d, sizeof d), 0) << text;
   }
-  EXPECT_TRUE(std::isnan(TextToDouble(DoubleToText(std::nan("")))));
+  EXPECT_TRUE(std::isnan(testing::ValueOf(TextToDouble(DoubleToText(std::nan(""))))));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <stdexcept>
 
-#include "common/errors.h"
 #include "common/messages.h"
 #include "convert/convert_error.h"
 
@@ -27,12 +26,8 @@ TEST(FillPlaceholders, RefusesAWrongNumberOfTexts) {
 
 TEST(FillPlaceholders, MessagesAndConversionErrorsTakeTheTextAsItIs) {
   EXPECT_EQ(FormatMessage(kMsgBlobOpen, "50%s"), "Cannot open the specified blob [50%s].");
-  try {
-    RaiseConvertError(kInvalidIntegerText, "%s%%");
-    FAIL() << "no error raised";
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'%s%%' is not a valid integer value");
-  }
+  EXPECT_EQ(ConvertFailure(kInvalidIntegerText, "%s%%").Message(),
+            "'%s%%' is not a valid integer value");
 }
 
 }  // namespace

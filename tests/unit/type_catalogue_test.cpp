@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/errors.h"
 #include "dbxpress.h"
 
 namespace bwk {
@@ -51,7 +50,8 @@ TEST(TypeCatalogue, MapsNamesArraysAndUnlistedTypes) {
   };
   for (const auto& c : cases) {
     TBWKTypeMappings mappings;
-    AppendTypeMapping(mappings, "4000000000", c.name, c.textAsMemo, c.keepUnlisted);
+    ASSERT_TRUE(
+        AppendTypeMapping(mappings, "4000000000", c.name, c.textAsMemo, c.keepUnlisted).Ok());
     SCOPED_TRACE(c.name);
     ASSERT_EQ(mappings.size(), c.stored ? 1u : 0u);
     if (!c.stored) continue;
@@ -63,15 +63,18 @@ TEST(TypeCatalogue, MapsNamesArraysAndUnlistedTypes) {
   }
 }
 
-TEST(TypeCatalogue, MalformedOidRaises) {
+TEST(TypeCatalogue, MalformedOidFailsAndAppendsNothing) {
   TBWKTypeMappings mappings;
-  EXPECT_THROW(AppendTypeMapping(mappings, "12x", "int4", false, false), EConvertError);
+  const Status appended = AppendTypeMapping(mappings, "12x", "int4", false, false);
+  ASSERT_FALSE(appended.Ok());
+  EXPECT_EQ(appended.Message(), "'12x' is not a valid integer value");
+  EXPECT_TRUE(mappings.empty());
 }
 
 TEST(TypeCatalogue, FindsByBinarySearch) {
   TBWKTypeMappings mappings;
   for (const char* oid : {"16", "20", "23", "3000000000"}) {
-    AppendTypeMapping(mappings, oid, "int4", false, false);
+    ASSERT_TRUE(AppendTypeMapping(mappings, oid, "int4", false, false).Ok());
   }
   for (Oid oid : {16u, 20u, 23u, 3000000000u}) {
     const TBWKTypeMapping* found = FindTypeMapping(oid, mappings);

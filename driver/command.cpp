@@ -106,8 +106,9 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
     // Without parameters the text goes exactly as written.
     std::string numbered;
     std::vector<const ParameterValue*> values;
-    // BindParameters leaves its reason in the error text.
-    if (!Parameters.empty() && !BindParameters(numbered, values)) return Status::Error(ErrorText);
+    if (!Parameters.empty()) {
+      if (Status bound = BindParameters(numbered, values); !bound.Ok()) return bound;
+    }
     if (FetchChunkRows > 0 && RowStream::Applies(SQLText)) {
       return ExecuteStreaming(handle, Cursor, numbered, values);
     }

@@ -57,9 +57,9 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
   // reads its literals.
   std::size_t MarkerCount() const;
   // With parameters set: checks them against the markers of SQLText and
-  // gives the text with numbered markers and the values in order. False,
-  // with ErrorText saying why, when they do not agree.
-  bool BindParameters(std::string& numbered, std::vector<const ParameterValue*>& values);
+  // gives the text with numbered markers and the values in order. Fails,
+  // saying why, when they do not agree.
+  Status BindParameters(std::string& numbered, std::vector<const ParameterValue*>& values);
   // Runs the statement on the server connection `handle` and reports the
   // whole result: SQLText as written without `values`, else `numbered`
   // with them.

@@ -63,28 +63,26 @@ std::size_t TBWKISQLCommand::MarkerCount() const {
   return CountParameterMarkers(SQLText, MarkerSyntaxOf(Connection->Session().Handle()));
 }
 
-bool TBWKISQLCommand::BindParameters(std::string& numbered,
-                                     std::vector<const ParameterValue*>& values) {
+Status TBWKISQLCommand::BindParameters(std::string& numbered,
+                                       std::vector<const ParameterValue*>& values) {
   MarkerSyntax syntax = MarkerSyntaxOf(Connection->Session().Handle());
   std::size_t markers = CountParameterMarkers(SQLText, syntax);
   if (markers != Parameters.size()) {
-    ErrorText = "The statement has " + std::to_string(markers) + " parameter marker" +
-                (markers == 1 ? "" : "s") + " but " + std::to_string(Parameters.size()) +
-                (Parameters.size() == 1 ? " parameter is" : " parameters are") +
-                " set; nothing was sent.";
-    return false;
+    return Status::Error("The statement has " + std::to_string(markers) + " parameter marker" +
+                         (markers == 1 ? "" : "s") + " but " + std::to_string(Parameters.size()) +
+                         (Parameters.size() == 1 ? " parameter is" : " parameters are") +
+                         " set; nothing was sent.");
   }
   values.clear();
   for (std::size_t i = 0; i < Parameters.size(); ++i) {
     if (!Parameters[i]) {
-      ErrorText = "Parameter " + std::to_string(i + 1) + " of " +
-                  std::to_string(Parameters.size()) + " is not set; nothing was sent.";
-      return false;
+      return Status::Error("Parameter " + std::to_string(i + 1) + " of " +
+                           std::to_string(Parameters.size()) + " is not set; nothing was sent.");
     }
     values.push_back(&*Parameters[i]);
   }
   numbered = NumberParameterMarkers(SQLText, syntax);
-  return true;
+  return {};
 }
 
 }  // namespace bwk

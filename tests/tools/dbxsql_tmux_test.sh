@@ -31,44 +31,9 @@ work=$(mktemp -d)
 chmod 755 "$work"  # under root the server's account must reach TMPDIR
 mkdir -m 755 "$work/tmp"
 socket=dbxsql-test-$$
-tmux_() { tmux -L "$socket" "$@"; }
+# shellcheck source=tests/support/tmux_screen.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/tmux_screen.sh"
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
-passed=0 failed=0
-
-screen() { tmux_ capture-pane -p -t shell; }
-
-# Waits up to 30 s for the screen to match an extended regular expression
-# (capture-pane drops blanks at the end of lines).
-wait_for() {
-  for _ in $(seq 1 150); do
-    screen | grep -Eq -- "$1" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-    screen | sed 's/^/  | /'
-  fi
-}
-
-# Types text literally (tmux would take a trailing ";" as its own separator).
-type_text() {
-  local text=$1
-  [[ $text == *\; ]] && text="${text%;}\\;"
-  tmux_ send-keys -t shell -l "$text"
-}
-type_line() {
-  type_text "$1"
-  tmux_ send-keys -t shell Enter
-}
 
 start() {
   tmux_ new-session -d -s shell -x 132 -y 50 \

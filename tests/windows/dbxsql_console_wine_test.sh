@@ -22,42 +22,11 @@ wine_run=$(realpath "$1") dbxsql=$(realpath "$2")
 # shellcheck disable=SC1090
 . "$3"
 socket=dbxsql-wine-console-$$
-tmux_() { tmux -L "$socket" "$@"; }
+# The whole scrollback: Wine may redraw the console.
+screen_history="-S -"
+# shellcheck source=tests/support/tmux_screen.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/tmux_screen.sh"
 trap 'tmux_ kill-server 2>/dev/null' EXIT
-passed=0 failed=0
-
-screen() { tmux_ capture-pane -p -t shell -S -; }
-
-# Waits up to SECONDS (default 30) for the screen to match an extended
-# regular expression.
-wait_for() {
-  local rounds=$((${2:-30} * 5))
-  for _ in $(seq 1 "$rounds"); do
-    screen | grep -Eq -- "$1" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-    screen | sed 's/^/  | /'
-  fi
-}
-
-# Types text literally (tmux would take a trailing ";" as its own separator).
-type_line() {
-  local text=$1
-  [[ $text == *\; ]] && text="${text%;}\\;"
-  tmux_ send-keys -t shell -l "$text"
-  tmux_ send-keys -t shell Enter
-}
 
 # No password in the environment: dbxsql.exe asks for it at the console.
 tmux_ new-session -d -s shell -x 132 -y 50 \

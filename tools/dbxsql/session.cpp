@@ -9,6 +9,7 @@
 #include "hostkit/statement.h"
 #include "tools/dbxsql/result_format.h"
 #include "tools/dbxsql/result_stream.h"
+#include "tools/dbxsql/statement_cancel.h"
 #include "tools/dbxsql/terminal_width.h"
 
 namespace bwk::dbxsql {
@@ -134,6 +135,8 @@ void Session::Say(const std::string& text) {
 }
 
 void Session::Fail(const std::string& text) {
+  // A cancel's own line first, whole: the failure is often the cancel's.
+  AwaitInterruptHandler();
   out_.flush();
   std::string shown = text;
   while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();

@@ -94,4 +94,8 @@ bool StatementInterrupted() {
   return gInterrupted != 0;
 }
 
+void AwaitInterruptHandler() {
+  while (gCancelInUse.load()) std::this_thread::yield();
+}
+
 }  // namespace bwk::dbxsql

@@ -33,6 +33,13 @@ bool InterruptStatement();
 // Whether Ctrl-C came since the living scope began.
 bool StatementInterrupted();
 
+// Returns once no Ctrl-C handler is sending a cancel request or saying so.
+// A POSIX signal handler interrupts this thread and has finished by the time
+// this runs; a Windows console handler runs on a thread of its own, and its
+// "Cancel request sent" would otherwise land in the middle of the failure
+// the statement's end prints at the same moment.
+void AwaitInterruptHandler();
+
 }  // namespace bwk::dbxsql
 
 #endif  // BWK_TOOLS_DBXSQL_STATEMENT_CANCEL_H

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "convert/datetime_text.h"
+
 namespace bwk {
 namespace {
 
@@ -141,14 +143,6 @@ inline std::size_t FirstMarked(std::uint64_t low, std::uint64_t high) {
 inline std::uint64_t LowBytes(std::size_t n) {
   return (std::uint64_t{1} << (8 * n)) - 1;
 }
-
-bool IsLeap(unsigned year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-}  // namespace
-
-namespace {
 
 // Digits from `p` to `end`, with at most one ".", as TryTextToBcd takes
 // them: eight, then four, then two digits a step, packed as they come.
@@ -307,7 +301,7 @@ bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value) {
   const unsigned second = Byte(DigitPairs(seconds), 6);
   if (year == 0 || month - 1 > 11 || hour > 23 || minute > 59 || second > 59) return false;
   if (day == 0 || day > kDays[month - 1]) {
-    if (!(month == 2 && day == 29 && IsLeap(year))) return false;
+    if (!(month == 2 && day == 29 && IsLeapYear(static_cast<int>(year)))) return false;
   }
   unsigned milliseconds = 0;
   if (text.size() > kPlain) {

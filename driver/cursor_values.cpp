@@ -52,8 +52,10 @@ SQLResult TBWKISQLCursor::RejectCell(std::uint16_t columnNumber, void* value,
 
 int TBWKISQLCursor::BeginGet(std::uint16_t columnNumber, void* value, std::int32_t* isBlank,
                              SQLResult& status) {
-  std::string_view text;
-  if (!Cell(columnNumber, value, isBlank, text, status)) return -1;
+  // The BLOB readers take the length from the client library themselves:
+  // no need to measure a value that may be very long.
+  const char* text;
+  if (!CellValue(columnNumber, value, isBlank, text, status)) return -1;
   return columnNumber - 1;
 }
 

@@ -50,6 +50,13 @@ bool ReadPassword(const std::string& prompt, std::string& password) {
     gInput.store(input);
     SetConsoleCtrlHandler(RestoreEcho, TRUE);
     SetConsoleMode(input, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    // Wine's console on a Unix terminal leaves the terminal echoing until
+    // the console's input is first used: a password typed the moment the
+    // prompt shows would appear on the screen. A peek takes the terminal
+    // over now; on Windows it only looks at the input queue.
+    INPUT_RECORD ignored;
+    DWORD count;
+    PeekConsoleInputA(input, &ignored, 1, &count);
   }
   if (output != INVALID_HANDLE_VALUE) WriteAll(output, prompt);
   const bool ok = ReadLine(input, password);

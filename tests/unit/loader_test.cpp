@@ -15,6 +15,7 @@
 
 #include "common/messages.h"
 #include "libpq/loader_internal.h"
+#include "loader_tree.h"
 #include "port/platform.h"
 #include "system_libraries.h"
 
@@ -22,28 +23,7 @@ namespace bwk {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
- public:
-  explicit ScopedVariable(const char* name)
-      : name_(name), saved_(platform::ReadEnvironment(name)) {}
-  ~ScopedVariable() { Set(saved_); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  void Set(const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name_, value->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using test_support::CalledSlotsFilled;
 
 enum class Fixture { kLibpq, kOtherSoname, kText, kDirectory };
 
@@ -60,50 +40,11 @@ int FilledSlots(const LibpqEntries& entries) {
   return filled;
 }
 
-bool CalledSlotsFilled(const LibpqEntries& entries) {
-#define BWK_PRESENT(name) &&entries.name != nullptr
-  return true BWK_LIBPQ_CALLED(BWK_PRESENT);
-#undef BWK_PRESENT
-}
-
-// Each test runs in a fresh directory tree whose "cwd" is the current
-// directory; "$" in paths and variable values stands for the tree's root.
-class LoaderTest : public ::testing::Test {
+class LoaderTest : public test_support::LoaderTree {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bwk-loader-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    savedDirectory_ = fs::current_path();
-    fs::create_directory(root_ / "cwd");
-    fs::current_path(root_ / "cwd");
+    LoaderTree::SetUp();
     libraryPath_.Set(std::nullopt);
-  }
-
-  // Empties the tree for the next case of a table.
-  void ResetTree() {
-    fs::current_path(root_);
-    for (const auto& entry : fs::directory_iterator(root_)) fs::remove_all(entry.path());
-    fs::create_directory(root_ / "cwd");
-    fs::current_path(root_ / "cwd");
-  }
-
-  void TearDown() override {
-    UnloadLibpq().IgnoreError();
-    fs::current_path(savedDirectory_);
-    fs::remove_all(root_);
-  }
-
-  std::string Expand(const std::string& text) const {
-    std::string result;
-    for (char c : text) result += c == '$' ? root_.string() : std::string(1, c);
-    return result;
-  }
-
-  std::vector<std::string> Expand(const std::vector<std::string>& texts) const {
-    std::vector<std::string> result;
-    for (const auto& text : texts) result.push_back(Expand(text));
-    return result;
   }
 
   // Creates `relative`/libpq.so.5 below the root as the given kind of file.
@@ -127,14 +68,7 @@ class LoaderTest : public ::testing::Test {
     }
   }
 
-  void SetPath(const std::optional<std::string>& value) {
-    path_.Set(value ? std::optional(Expand(*value)) : std::nullopt);
-  }
-
-  fs::path root_;
-  fs::path savedDirectory_;
-  ScopedVariable path_{"PATH"};
-  ScopedVariable libraryPath_{platform::kLibraryPathVariable};
+  test_support::ScopedVariable libraryPath_{platform::kLibraryPathVariable};
 };
 
 struct FindCase {

@@ -19,30 +19,14 @@
 #include "common/messages.h"
 #include "libpq/loader.h"
 #include "libpq/loader_internal.h"
+#include "loader_tree.h"
 #include "port/platform.h"
 
 namespace bwk {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
- public:
-  explicit ScopedVariable(const char* name)
-      : name_(name), saved_(platform::ReadEnvironment(name)) {}
-  ~ScopedVariable() { Set(saved_); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  void Set(const std::optional<std::string>& value) {
-    ::SetEnvironmentVariableA(name_, value ? value->c_str() : nullptr);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using test_support::CalledSlotsFilled;
 
 enum class Fixture { kLibpq, kOtherRelease, kOtherProduct, kOtherLanguage, kNoVersion, kDirectory };
 
@@ -66,58 +50,8 @@ fs::path FixturePath(Fixture kind) {
   }
 }
 
-bool CalledSlotsFilled(const LibpqEntries& entries) {
-#define BWK_PRESENT(name) &&entries.name != nullptr
-  return true BWK_LIBPQ_CALLED(BWK_PRESENT);
-#undef BWK_PRESENT
-}
-
-// Each test runs in a fresh directory tree whose "cwd" is the current
-// directory; in paths "$" stands for the tree's root and "/" for "\".
-class LoaderWindowsTest : public ::testing::Test {
+class LoaderWindowsTest : public test_support::LoaderTree {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("bwk-loader-" + std::to_string(::GetCurrentProcessId()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    savedDirectory_ = fs::current_path();
-    fs::create_directories(root_ / "cwd");
-    fs::current_path(root_ / "cwd");
-  }
-
-  void ResetTree() {
-    fs::current_path(root_);
-    for (const auto& entry : fs::directory_iterator(root_)) fs::remove_all(entry.path());
-    fs::create_directory(root_ / "cwd");
-    fs::current_path(root_ / "cwd");
-  }
-
-  void TearDown() override {
-    UnloadLibpq().IgnoreError();
-    fs::current_path(savedDirectory_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  std::string Expand(const std::string& text) const {
-    std::string result;
-    for (char c : text) {
-      if (c == '$') {
-        result += root_.string();
-      } else {
-        result += c == '/' ? '\\' : c;
-      }
-    }
-    return result;
-  }
-
-  std::vector<std::string> Expand(const std::vector<std::string>& texts) const {
-    std::vector<std::string> result;
-    for (const auto& text : texts) result.push_back(Expand(text));
-    return result;
-  }
-
   // Creates `relative`\libpq.dll below the root as the given kind of file.
   // The real library takes the OpenSSL DLLs it was built with along.
   void Place(const std::string& relative, Fixture kind) const {
@@ -136,14 +70,6 @@ class LoaderWindowsTest : public ::testing::Test {
       }
     }
   }
-
-  void SetPath(const std::optional<std::string>& value) {
-    path_.Set(value ? std::optional(Expand(*value)) : std::nullopt);
-  }
-
-  fs::path root_;
-  fs::path savedDirectory_;
-  ScopedVariable path_{"PATH"};
 };
 
 TEST_F(LoaderWindowsTest, TheFileNameIsLibpqDll) {

@@ -2,10 +2,11 @@
 # session named "shell", send-keys types, capture-pane reads the screen.
 # Sourced by a test, which sets `socket` (the tmux server's name) and may set
 # `screen_history` (extra capture-pane arguments, such as "-S -" for the
-# scrollback) first. The test counts its checks in `passed` and `failed`.
+# scrollback) first. The checks count in shell_checks.sh's tally.
 # shellcheck shell=bash
 
-passed=0 failed=0
+# shellcheck source=tests/support/shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
 
 # shellcheck disable=SC2154 # socket: set by the sourcing test
 tmux_() { tmux -L "$socket" "$@"; }
@@ -32,10 +33,9 @@ check() {
   local name=$1
   shift
   if "$@"; then
-    passed=$((passed + 1))
+    pass
   else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
+    fail "$name"
     screen | sed 's/^/  | /'
   fi
 }

@@ -33,13 +33,8 @@ readonly database=dbxsql_cases
 readonly address=$BWK_PGHOST:$BWK_PGPORT
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-
-pass() { passed=$((passed + 1)); }
-fail() {
-  failed=$((failed + 1))
-  echo "FAILED: $*"
-}
+# shellcheck source=tests/support/shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_checks.sh"
 
 as_super() {
   PGPASSWORD=$BWK_PGSUPERPASSWORD "$dbxsql" --server "$address/$1" --user "$BWK_PGSUPERUSER" \
@@ -83,19 +78,9 @@ run_case() {
   if [[ ${BWK_UPDATE_EXPECTED:-} == 1 ]]; then
     printf '%s\n' "$actual" >"$cases/$name.out"
     pass
-  elif diff -u "$cases/$name.out" <(printf '%s\n' "$actual") >"$work/diff"; then
-    pass
   else
-    fail "$name"
-    cat "$work/diff"
+    compare "$name" "$(<"$cases/$name.out")" "$actual"
   fi
-}
-
-# expect NAME CONDITION-TEXT COMMAND...: the command must succeed.
-expect() {
-  local name=$1
-  shift
-  if "$@"; then pass; else fail "$name"; fi
 }
 
 for sql in "$cases"/*.sql; do run_case "$sql"; done
@@ -254,5 +239,4 @@ for format in csv table; do
 done
 
 as_super bwk_test -c "DROP DATABASE IF EXISTS $database" >/dev/null 2>&1
-echo "$passed passed, $failed failed"
-((failed == 0))
+finish

@@ -105,5 +105,4 @@ check "password not on the screen" bash -c "! tmux -L $socket capture-pane -p -t
 tmux_ send-keys -t shell C-d
 check "Ctrl-D ends the shell" wait_for '^EXITED 0$'
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+finish

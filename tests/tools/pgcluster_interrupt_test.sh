@@ -28,17 +28,8 @@ chmod 755 "$work"
 mkdir -m 755 "$work/tmp"
 export TMPDIR=$work/tmp
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-
-fail() {
-  failed=$((failed + 1))
-  echo "FAILED: $*"
-}
-check() {
-  local name=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else fail "$name"; fi
-}
+# shellcheck source=tests/support/shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_checks.sh"
 
 # What is left of the clusters: processes that run in TMPDIR or name it, and
 # files in it.
@@ -63,7 +54,7 @@ nothing_left() {
     sed 's/^/  /' <<<"$left"
     return 1
   fi
-  passed=$((passed + 1))
+  pass
 }
 
 # whole_start DIR: a start left alone; its duration in whole_ms.
@@ -87,23 +78,23 @@ first_ms=$whole_ms
 source "$dir/env"
 psql=("$BWK_PGBIN/psql" -X -w -At -h "$BWK_PGHOST" -p "$BWK_PGPORT" -d "$BWK_PGDATABASE"
   -U "$BWK_PGSUPERUSER" -c "select current_user")
-check "env file is private" test "$(stat -c %a "$dir/env")" = 600
-check "password file is private" test "$(stat -c %a "$BWK_PGPASSFILE")" = 600
-check "socket directory is private" test "$(stat -c %a "$BWK_PGSOCKETDIR")" = 700
+expect "env file is private" test "$(stat -c %a "$dir/env")" = 600
+expect "password file is private" test "$(stat -c %a "$BWK_PGPASSFILE")" = 600
+expect "socket directory is private" test "$(stat -c %a "$BWK_PGSOCKETDIR")" = 700
 # Passwords reach grep through a file, never its command line.
 holds_line() { grep -qxF -f <(printf '%s\n' "$2") "$1"; }
 lacks_text() { ! grep -qF -f <(printf '%s\n' "$2") "$1"; }
-check "password file holds the superuser's password" holds_line "$BWK_PGPASSFILE" \
+expect "password file holds the superuser's password" holds_line "$BWK_PGPASSFILE" \
   "$BWK_PGHOST:$BWK_PGPORT:*:$BWK_PGSUPERUSER:$BWK_PGSUPERPASSWORD"
 out=$(env -u PGPASSWORD PGPASSFILE=/dev/null "${psql[@]}" 2>&1)
-check "superuser without a password is refused over TCP" grep -q "no password supplied" <<<"$out"
+expect "superuser without a password is refused over TCP" grep -q "no password supplied" <<<"$out"
 out=$(PGPASSWORD=Wrong "${psql[@]}" 2>&1)
-check "superuser with a wrong password is refused" grep -q "password authentication failed" <<<"$out"
-check "superuser logs in with the password file" \
+expect "superuser with a wrong password is refused" grep -q "password authentication failed" <<<"$out"
+expect "superuser logs in with the password file" \
   test "$(env -u PGPASSWORD PGPASSFILE="$BWK_PGPASSFILE" "${psql[@]}" 2>&1)" = "$BWK_PGSUPERUSER"
-check "superuser logs in with PGPASSWORD" \
+expect "superuser logs in with PGPASSWORD" \
   test "$(PGPASSWORD=$BWK_PGSUPERPASSWORD "${psql[@]}" 2>&1)" = "$BWK_PGSUPERUSER"
-check "password not in the server's log" lacks_text "$BWK_PGLOG" "$BWK_PGSUPERPASSWORD"
+expect "password not in the server's log" lacks_text "$BWK_PGLOG" "$BWK_PGSUPERPASSWORD"
 "$pgcluster" stop "$dir" >/dev/null
 nothing_left "stop after a whole start" "$dir"
 whole_start "$dir"
@@ -155,5 +146,4 @@ set +m
 
 echo "$interrupted starts cut short, $finished finished before the signal"
 nothing_left "after all starts" "$work/none"
-echo "$passed passed, $failed failed"
-((failed == 0))
+finish

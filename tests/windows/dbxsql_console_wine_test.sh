@@ -53,5 +53,4 @@ check "the session goes on after the cancel" wait_for '^ still here$'
 type_line '\q'
 check "\\q ends the shell" wait_for '^EXITED 0$'
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+finish

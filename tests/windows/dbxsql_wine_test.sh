@@ -18,23 +18,8 @@ readonly address=$BWK_PGHOST:$BWK_PGPORT database=dbxsql_windows
 cd "$(dirname "$dbxsql")" || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-
-pass() { passed=$((passed + 1)); }
-fail() {
-  failed=$((failed + 1))
-  echo "FAILED: $*"
-}
-
-# compare NAME EXPECTED ACTUAL
-compare() {
-  if diff -u <(printf '%s\n' "$2") <(printf '%s\n' "$3") >"$work/diff"; then
-    pass
-  else
-    fail "$1"
-    cat "$work/diff"
-  fi
-}
+# shellcheck source=tests/support/shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_checks.sh"
 
 # Runs dbxsql.exe and prints what it printed and how it ended, as the Linux
 # test does (standard output, standard error, exit status; PORT made stable).
@@ -110,5 +95,4 @@ Try dbxsql --help.
 --- exit 2" "$actual"
 
 as_super -c "DROP DATABASE IF EXISTS $database"
-echo "$passed passed, $failed failed"
-((failed == 0))
+finish

@@ -18,10 +18,11 @@ bool StandardInputIsTerminal();
 // The name of the account dbxsql runs as, or empty text.
 std::string LoginName();
 
-// Has the client library ask the server for the terminal's encoding when the
-// user named none. On POSIX systems that is the locale's (PGCLIENTENCODING
-// "auto"); on Windows the driver itself asks for the ANSI code page, and the
-// client library's "auto" there knows no code page, so nothing is set.
+// Has the terminal and the server agree on an encoding when the user named
+// none. On POSIX systems the client library asks the server for the
+// locale's (PGCLIENTENCODING "auto"). On Windows the driver itself asks for
+// the ANSI code page (the client library's "auto" there knows no code page),
+// so the console is switched to that code page until dbxsql ends.
 void UseTerminalEncoding();
 
 // Writes `text` to standard error; safe in a signal handler.

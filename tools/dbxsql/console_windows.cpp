@@ -55,9 +55,9 @@ std::string LoginName() {
 // default the OEM one (850, 437), while the driver has the server speak the
 // ANSI code page (1252): an accented letter typed at the prompt would reach
 // the server as another byte, or as one it refuses, and one printed would
-// show as another character. So while dbxsql runs, the console uses the ANSI code
-// page; the old ones come back when it ends. An encoding the user named is
-// the user's to match with the console.
+// show as another character. So while dbxsql runs, the console uses the
+// ANSI code page; the old ones come back when it ends. An encoding the user
+// named is the user's to match with the console.
 void UseTerminalEncoding() {
   static bool switched = false;
   if (switched || ClientEncodingNamed()) return;

@@ -1,5 +1,6 @@
 #include "convert/encoding_width.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -27,11 +28,16 @@ constexpr std::string_view kSingleByte[] = {
 
 constexpr int kWidest = 4;
 
+std::string UpperName(std::string_view encoding) {
+  std::string name;
+  for (char c : encoding) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
 }  // namespace
 
 int MaxCharacterBytes(std::string_view encoding) {
-  std::string name;
-  for (char c : encoding) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string name = UpperName(encoding);
   for (const auto& [multi, width] : kMultiByte) {
     if (name == multi) return width;
   }
@@ -39,6 +45,12 @@ int MaxCharacterBytes(std::string_view encoding) {
     if (name == single) return 1;
   }
   return kWidest;
+}
+
+int MaxReceivedCharacterBytes(std::string_view clientEncoding, std::string_view serverEncoding) {
+  const int width = MaxCharacterBytes(clientEncoding);
+  if (UpperName(clientEncoding) != "SQL_ASCII") return width;
+  return std::max(width, MaxCharacterBytes(serverEncoding));
 }
 
 }  // namespace bwk

@@ -13,6 +13,12 @@ namespace bwk {
 // encoding. An empty or unknown name counts as 4, the widest any has.
 int MaxCharacterBytes(std::string_view encoding);
 
+// The widest character a client receives with `clientEncoding` from a
+// database in `serverEncoding`. A client that asks for SQL_ASCII gets the
+// database's bytes unconverted, so a character is as wide as the database's
+// widest; any other client encoding is converted to.
+int MaxReceivedCharacterBytes(std::string_view clientEncoding, std::string_view serverEncoding);
+
 }  // namespace bwk
 
 #endif  // BWK_CONVERT_ENCODING_WIDTH_H

@@ -104,8 +104,12 @@ Status TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
     if (!tables.empty()) schema.LoadTables(conn, tables).IgnoreError();
   }
 
-  const char* encoding = streamed ? Libpq.PQparameterStatus(conn, "client_encoding") : nullptr;
-  const int characterBytes = MaxCharacterBytes(encoding ? encoding : "");
+  int characterBytes = 0;
+  if (streamed) {
+    const char* client = Libpq.PQparameterStatus(conn, "client_encoding");
+    const char* server = Libpq.PQparameterStatus(conn, "server_encoding");
+    characterBytes = MaxReceivedCharacterBytes(client ? client : "", server ? server : "");
+  }
   for (int i = 0; i < n; ++i) {
     TFieldMapping& field = Fields[i];
     field.Name = Libpq.PQfname(res, i);

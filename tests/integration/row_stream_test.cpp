@@ -322,6 +322,46 @@ TEST(RowStream, ValuesLongerThanAnyEarlierRowArriveWhole) {
   }
 }
 
+// A client that asks for SQL_ASCII receives the database's bytes as they are
+// stored, so a declared column gets room for the database's widest
+// characters; a single-byte client encoding is converted to and needs one
+// byte a character.
+TEST(RowStream, DeclaredRoomHoldsTheBytesTheClientEncodingReceives) {
+  auto conn = ConnectSuper();
+  if (Scalar(conn.get(), "show server_encoding") != "UTF8") {
+    GTEST_SKIP() << "the database is not in UTF8";
+  }
+  const std::string sql =
+      "select repeat(chr(223), g)::varchar(5) as v, repeat(chr(233), g)::char(5) as c"
+      " from generate_series(1, 5) g";
+  struct Case {
+    const char* encoding;
+    std::uint32_t length;
+    const char* sharpS;  // the two letters as the client receives them
+    const char* eAcute;
+  } cases[] = {
+      {"SQL_ASCII", 20, "\xc3\x9f", "\xc3\xa9"},
+      {"LATIN1", 5, "\xdf", "\xe9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    Execute(conn.get(), std::string("set client_encoding to '") + c.encoding + "'");
+    auto cursor = Stream(conn.get(), sql, 2);
+    EXPECT_EQ(Describe(cursor.get(), 1).length, c.length);
+    EXPECT_EQ(Describe(cursor.get(), 2).length, c.length);
+    Reading r = Read(cursor.get());
+    ASSERT_EQ(r.end, DBXERR_EOF) << r.error;
+    ASSERT_EQ(r.rows.size(), 5u);
+    for (int g = 1; g <= 5; ++g) {
+      std::string v, e;
+      for (int i = 0; i < g; ++i) v += c.sharpS;
+      for (int i = 0; i < g; ++i) e += c.eAcute;
+      EXPECT_EQ(r.rows[g - 1][0], v) << g;
+      EXPECT_EQ(r.rows[g - 1][1], e + std::string(5 - g, ' ')) << g;
+    }
+  }
+}
+
 TEST(RowStream, ColumnsDescribedFromTheDeclarationAlone) {
   auto conn = ConnectSuper();
   struct Case {

@@ -14,5 +14,21 @@ TEST(EncodingWidth, WidestCharacterOfEachKind) {
   for (const auto& c : cases) EXPECT_EQ(MaxCharacterBytes(c.encoding), c.bytes) << c.encoding;
 }
 
+// A SQL_ASCII client receives the database's bytes as they are stored.
+TEST(EncodingWidth, ReceivedCharactersOfASqlAsciiClientAreTheDatabases) {
+  struct Case {
+    const char* client;
+    const char* server;
+    int bytes;
+  } cases[] = {{"SQL_ASCII", "UTF8", 4},   {"sql_ascii", "EUC_JP", 3},
+               {"SQL_ASCII", "LATIN1", 1}, {"SQL_ASCII", "SQL_ASCII", 1},
+               {"SQL_ASCII", "", 4},       {"LATIN1", "UTF8", 1},
+               {"UTF8", "SQL_ASCII", 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MaxReceivedCharacterBytes(c.client, c.server), c.bytes)
+        << c.client << "/" << c.server;
+  }
+}
+
 }  // namespace
 }  // namespace bwk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "convert/bytea_length.h"
 #include "convert/encoding_width.h"
@@ -31,6 +32,19 @@ constexpr std::int32_t kUuidBytes = 36;
 
 std::int16_t ClampToInt16(std::int64_t v) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, 0, kMaxPrecision));
+}
+
+// The characters a string column's modifier declares: n for varchar(n),
+// char(n), bit(n) and varbit(n). The modifier of any other type is no
+// length (an interval's holds its fields, an array's is its element's), so
+// it declares none.
+std::optional<std::int32_t> DeclaredCharacters(const TBWKTypeMapping& type, std::int32_t modifier) {
+  if (type.IsArray) return std::nullopt;
+  if (type.TypeName == "varchar" || type.TypeName == "bpchar") {
+    return DecodeLengthModifier(modifier);
+  }
+  if ((type.TypeName == "bit" || type.TypeName == "varbit") && modifier > 0) return modifier;
+  return std::nullopt;
 }
 
 SQLResult WriteBool32(std::int32_t* out, bool value) {
@@ -133,7 +147,7 @@ Status TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
     if (streamed) {
       DescribeStreamedSizes(field, i, *mapping, characterBytes);
     } else {
-      DescribeSizes(field, i);
+      DescribeSizes(field, i, *mapping);
     }
     field.Nullable = facts ? !facts->NotNull : true;
     field.AutoIncrement = facts ? facts->AutoIncrement : false;
@@ -141,15 +155,17 @@ Status TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
   return {};
 }
 
-void TBWKISQLCursor::DescribeSizes(TFieldMapping& field, int column) const {
+void TBWKISQLCursor::DescribeSizes(TFieldMapping& field, int column,
+                                   const TBWKTypeMapping& type) const {
   PGresult* res = ResultHandle.get();
   std::int32_t f = Libpq.PQfsize(res, column);
   std::int32_t m = Libpq.PQfmod(res, column);
   switch (field.LogicalType) {
     case fldZSTRING: {
-      bool unsized = f < 0 && m < 0;
-      std::int32_t declared =
-          unsized ? std::max<std::int32_t>(DefaultStringLength, 0) : std::max({1, f - 4, m - 4});
+      const std::optional<std::int32_t> characters = DeclaredCharacters(type, m);
+      bool unsized = f < 0 && !characters;
+      std::int32_t declared = unsized ? std::max<std::int32_t>(DefaultStringLength, 0)
+                                      : std::max({1, f - 4, characters.value_or(0)});
       // A host sizes its buffer from this: never shorter than a value.
       field.Length = std::max(declared, LongestValue(column));
       field.Precision = unsized ? kMaxPrecision : ClampToInt16(field.Length);
@@ -236,7 +252,7 @@ void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
       return;
     case fldBCD:
       if (DecodeNumericModifier(m)) {
-        DescribeSizes(field, column);
+        DescribeSizes(field, column, type);
       } else {
         field.Precision = kStreamedNumericPrecision;
         field.Scale = kStreamedNumericScale;
@@ -244,7 +260,7 @@ void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
       return;
     default:
       // Every other type has a fixed binary form or no length of its own.
-      DescribeSizes(field, column);
+      DescribeSizes(field, column, type);
       return;
   }
 }

@@ -134,7 +134,7 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
 
   // Fails when the catalogue cannot be read.
   Status DescribeColumns(bool useTableOrigins, bool streamed);
-  void DescribeSizes(TFieldMapping& field, int column) const;
+  void DescribeSizes(TFieldMapping& field, int column, const TBWKTypeMapping& type) const;
   // Sizes from the column's declaration alone, for rows not yet seen: room
   // for the widest value the declaration allows, or a BLOB column when it
   // allows any length.

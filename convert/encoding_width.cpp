@@ -47,10 +47,14 @@ int MaxCharacterBytes(std::string_view encoding) {
   return kWidest;
 }
 
-int MaxReceivedCharacterBytes(std::string_view clientEncoding, std::string_view serverEncoding) {
-  const int width = MaxCharacterBytes(clientEncoding);
-  if (UpperName(clientEncoding) != "SQL_ASCII") return width;
-  return std::max(width, MaxCharacterBytes(serverEncoding));
+ReceivedEncoding ReceivedEncodingOf(std::string_view clientEncoding,
+                                    std::string_view serverEncoding) {
+  const std::string client = UpperName(clientEncoding);
+  const std::string server = UpperName(serverEncoding);
+  const bool asStored = client == server || client == "SQL_ASCII" || server == "SQL_ASCII";
+  const int width = MaxCharacterBytes(client);
+  if (client != "SQL_ASCII") return {width, asStored};
+  return {std::max(width, MaxCharacterBytes(server)), asStored};
 }
 
 }  // namespace bwk

@@ -118,11 +118,11 @@ Status TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
     if (!tables.empty()) schema.LoadTables(conn, tables).IgnoreError();
   }
 
-  int characterBytes = 0;
+  ReceivedEncoding received{};
   if (streamed) {
     const char* client = Libpq.PQparameterStatus(conn, "client_encoding");
     const char* server = Libpq.PQparameterStatus(conn, "server_encoding");
-    characterBytes = MaxReceivedCharacterBytes(client ? client : "", server ? server : "");
+    received = ReceivedEncodingOf(client ? client : "", server ? server : "");
   }
   for (int i = 0; i < n; ++i) {
     TFieldMapping& field = Fields[i];
@@ -145,7 +145,7 @@ Status TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
       }
     }
     if (streamed) {
-      DescribeStreamedSizes(field, i, *mapping, characterBytes);
+      DescribeStreamedSizes(field, i, *mapping, received);
     } else {
       DescribeSizes(field, i, *mapping);
     }
@@ -207,7 +207,8 @@ void TBWKISQLCursor::DescribeSizes(TFieldMapping& field, int column,
 }
 
 void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
-                                           const TBWKTypeMapping& type, int characterBytes) const {
+                                           const TBWKTypeMapping& type,
+                                           const ReceivedEncoding& received) const {
   PGresult* res = ResultHandle.get();
   std::int32_t m = Libpq.PQfmod(res, column);
   const std::string& name = type.TypeName;
@@ -226,9 +227,11 @@ void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
       auto declared = DecodeLengthModifier(m);
       if ((name == "varchar" || name == "bpchar") && declared) {
         bytes = static_cast<std::int32_t>(std::min<std::int64_t>(
-            static_cast<std::int64_t>(*declared) * characterBytes, INT32_MAX));
+            static_cast<std::int64_t>(*declared) * received.characterBytes, INT32_MAX));
       } else if (name == "name") {
-        bytes = kNameBytes;
+        // At most 63 bytes as stored, each of which may grow into a
+        // character of the client's widest when converted.
+        bytes = received.storedBytes ? kNameBytes : kNameBytes * received.characterBytes;
       } else if (name == "char") {
         bytes = kCharTypeBytes;
       } else if (name == "uuid") {

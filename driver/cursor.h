@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/status.h"
+#include "convert/encoding_width.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
@@ -139,7 +140,7 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   // for the widest value the declaration allows, or a BLOB column when it
   // allows any length.
   void DescribeStreamedSizes(TFieldMapping& field, int column, const TBWKTypeMapping& type,
-                             int characterBytes) const;
+                             const ReceivedEncoding& received) const;
   std::int32_t LongestValue(int column) const;
   std::int32_t LongestBytes(int column) const;
   std::int16_t LargestScale(int column) const;

@@ -362,6 +362,38 @@ TEST(RowStream, DeclaredRoomHoldsTheBytesTheClientEncodingReceives) {
   }
 }
 
+// A name holds at most 63 bytes as the database stores it; converted to the
+// client's encoding each of them may take a character of its widest (an é
+// of a LATIN1 database is two bytes in UTF8).
+TEST(RowStream, NamesConvertedToTheClientEncodingArriveWhole) {
+  const std::string database = "bwk_stream_latin1";
+  {
+    PgSide side;
+    if (side.Value("select count(*) from pg_database where datname = '" + database + "'") == "0") {
+      side.Exec("create database " + database +
+                " encoding 'LATIN1' lc_collate 'C' lc_ctype 'C' template template0");
+    }
+  }
+  auto conn = NewConnection();
+  const std::string server = Env().host + ":" + Env().port + "/" + database;
+  ASSERT_EQ(conn->connect(server.c_str(), Env().superuser.c_str(), ""), SQL_SUCCESS)
+      << ErrorText(conn.get());
+  Execute(conn.get(), "set client_encoding to 'UTF8'");
+  auto cursor = Stream(conn.get(), "select repeat(chr(233), 63)::name as n", 10);
+  EXPECT_EQ(Describe(cursor.get(), 1).length, 63u * 4);
+  Reading r = Read(cursor.get());
+  ASSERT_EQ(r.end, DBXERR_EOF) << r.error;
+  ASSERT_EQ(r.rows.size(), 1u);
+  std::string name;
+  for (int i = 0; i < 63; ++i) name += "\xc3\xa9";
+  EXPECT_EQ(r.rows[0][0], name);
+  // Unconverted, the stored bytes are all there is.
+  Execute(conn.get(), "set client_encoding to 'LATIN1'");
+  auto same = Stream(conn.get(), "select repeat(chr(233), 63)::name as n", 10);
+  EXPECT_EQ(Describe(same.get(), 1).length, 63u);
+  EXPECT_EQ(Read(same.get()).rows.at(0).at(0), std::string(63, '\xe9'));
+}
+
 TEST(RowStream, ColumnsDescribedFromTheDeclarationAlone) {
   auto conn = ConnectSuper();
   struct Case {

@@ -14,19 +14,25 @@ TEST(EncodingWidth, WidestCharacterOfEachKind) {
   for (const auto& c : cases) EXPECT_EQ(MaxCharacterBytes(c.encoding), c.bytes) << c.encoding;
 }
 
-// A SQL_ASCII client receives the database's bytes as they are stored.
-TEST(EncodingWidth, ReceivedCharactersOfASqlAsciiClientAreTheDatabases) {
+// A SQL_ASCII client receives the database's bytes as they are stored; any
+// other client encoding is converted to unless it is the database's own.
+TEST(EncodingWidth, ReceivedCharactersAndWhetherTheyAreConverted) {
   struct Case {
     const char* client;
     const char* server;
     int bytes;
-  } cases[] = {{"SQL_ASCII", "UTF8", 4},   {"sql_ascii", "EUC_JP", 3},
-               {"SQL_ASCII", "LATIN1", 1}, {"SQL_ASCII", "SQL_ASCII", 1},
-               {"SQL_ASCII", "", 4},       {"LATIN1", "UTF8", 1},
-               {"UTF8", "SQL_ASCII", 4}};
+    bool stored;
+  } cases[] = {
+      {"SQL_ASCII", "UTF8", 4, true},   {"sql_ascii", "EUC_JP", 3, true},
+      {"SQL_ASCII", "LATIN1", 1, true}, {"SQL_ASCII", "SQL_ASCII", 1, true},
+      {"SQL_ASCII", "", 4, true},       {"LATIN1", "UTF8", 1, false},
+      {"UTF8", "LATIN1", 4, false},     {"UTF8", "utf8", 4, true},
+      {"UTF8", "SQL_ASCII", 4, true},   {"EUC_JP", "UTF8", 3, false},
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(MaxReceivedCharacterBytes(c.client, c.server), c.bytes)
-        << c.client << "/" << c.server;
+    const ReceivedEncoding received = ReceivedEncodingOf(c.client, c.server);
+    EXPECT_EQ(received.characterBytes, c.bytes) << c.client << "/" << c.server;
+    EXPECT_EQ(received.storedBytes, c.stored) << c.client << "/" << c.server;
   }
 }
 

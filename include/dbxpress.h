@@ -339,8 +339,11 @@ class ISQLCursor : public IDbxUnknown {
   virtual SQLResult DBX_CALL getColumnType(std::uint16_t ColumnNumber, std::uint16_t* Type,
                                            std::uint16_t* SubType) = 0;
   // The room a value of the column needs: for getString the bytes without
-  // the NUL (the buffer needs one more), for getBytes the byte count, for the
-  // fixed-size getters the size of their value.
+  // the NUL (the buffer needs one more), for getBytes the byte count. For the
+  // fixed-size getters it is the server's size of the type (4 for a date or
+  // a float4, 8 for a timestamp), not what they write: getShort 2 (1 for a
+  // boolean), getLong 4, getDouble 8, getBcd 34, getDate and getTime 8,
+  // getTimeStamp 16 bytes.
   virtual SQLResult DBX_CALL getColumnLength(std::uint16_t ColumnNumber, std::uint32_t* Length) = 0;
   virtual SQLResult DBX_CALL getColumnPrecision(std::uint16_t ColumnNumber,
                                                 std::int16_t* Precision) = 0;

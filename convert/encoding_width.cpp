@@ -1,5 +1,6 @@
 #include "convert/encoding_width.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -27,11 +28,16 @@ constexpr std::string_view kSingleByte[] = {
 
 constexpr int kWidest = 4;
 
+std::string UpperName(std::string_view encoding) {
+  std::string name;
+  for (char c : encoding) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
 }  // namespace
 
 int MaxCharacterBytes(std::string_view encoding) {
-  std::string name;
-  for (char c : encoding) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string name = UpperName(encoding);
   for (const auto& [multi, width] : kMultiByte) {
     if (name == multi) return width;
   }
@@ -39,6 +45,16 @@ int MaxCharacterBytes(std::string_view encoding) {
     if (name == single) return 1;
   }
   return kWidest;
+}
+
+ReceivedEncoding ReceivedEncodingOf(std::string_view clientEncoding,
+                                    std::string_view serverEncoding) {
+  const std::string client = UpperName(clientEncoding);
+  const std::string server = UpperName(serverEncoding);
+  const bool asStored = client == server || client == "SQL_ASCII" || server == "SQL_ASCII";
+  const int width = MaxCharacterBytes(client);
+  if (client != "SQL_ASCII") return {width, asStored};
+  return {std::max(width, MaxCharacterBytes(server)), asStored};
 }
 
 }  // namespace bwk

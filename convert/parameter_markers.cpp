@@ -34,6 +34,8 @@ class MarkerScanner {
 
   // After Run: whether a token other than ";" follows the first ";".
   bool TokenAfterAnEnd() const { return tokenAfterEnd_; }
+  // After Run: where the first token after the last such ";" begins, or 0.
+  std::size_t LastStatementStart() const { return lastStart_; }
 
  private:
   char At(std::size_t i) const { return i < sql_.size() ? sql_[i] : '\0'; }
@@ -45,8 +47,11 @@ class MarkerScanner {
     bool comment = (c == '-' && Is(pos_ + 1, '-')) || (c == '/' && Is(pos_ + 1, '*'));
     if (c == ';') {
       sawEnd_ = true;
+      endPending_ = true;
     } else if (sawEnd_ && !comment && !IsBlank(c)) {
       tokenAfterEnd_ = true;
+      if (endPending_) lastStart_ = pos_;
+      endPending_ = false;
     }
     if (c == '?') {
       markers_.push_back(pos_++);
@@ -155,6 +160,9 @@ class MarkerScanner {
   std::vector<std::size_t> markers_;
   bool sawEnd_ = false;
   bool tokenAfterEnd_ = false;
+  // A ";" was read and no token has followed it yet.
+  bool endPending_ = false;
+  std::size_t lastStart_ = 0;
 };
 
 }  // namespace
@@ -169,6 +177,13 @@ bool HoldsSeveralStatements(std::string_view sql, MarkerSyntax syntax) {
   MarkerScanner scanner(sql, syntax);
   scanner.Run();
   return scanner.TokenAfterAnEnd();
+}
+
+std::size_t LastStatementStart(std::string_view sql, MarkerSyntax syntax) {
+  if (sql.find(';') == std::string_view::npos) return 0;
+  MarkerScanner scanner(sql, syntax);
+  scanner.Run();
+  return scanner.LastStatementStart();
 }
 
 std::size_t CountParameterMarkers(std::string_view sql, MarkerSyntax syntax) {

@@ -36,6 +36,12 @@ std::size_t CountParameterMarkers(std::string_view sql, MarkerSyntax syntax = {}
 // further ";" after the last statement are no statement.
 bool HoldsSeveralStatements(std::string_view sql, MarkerSyntax syntax = {});
 
+// The byte offset at which the last statement of `sql` begins: the first
+// token after the last ";" that ends a statement and has a statement after
+// it, or 0 for a text of one statement. The client library reports the
+// outcome of this statement alone.
+std::size_t LastStatementStart(std::string_view sql, MarkerSyntax syntax = {});
+
 // `sql` with the markers numbered from $1 in order. Every other byte is kept.
 // A blank is put before a number that follows a letter, a digit, "_" or "$",
 // and after one that a letter, digit, "_" or "$" follows, so that the number

@@ -127,7 +127,7 @@ Status TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
     case PGRES_EMPTY_QUERY:
       return Status::Error(std::string(MessageText(kMsgQueryEmpty)));
     case PGRES_COMMAND_OK: {
-      if (CommitWasRolledBack(Libpq.PQcmdStatus(result.get()), SQLText)) {
+      if (CommitWasRolledBack(Libpq.PQcmdStatus(result.get()), SQLText, MarkerSyntaxOf(handle))) {
         return Status::Error(std::string(kRolledBackText));
       }
       const char* tuples = Libpq.PQcmdTuples(result.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "convert/bytea_length.h"
 #include "convert/encoding_width.h"
@@ -31,6 +32,19 @@ constexpr std::int32_t kUuidBytes = 36;
 
 std::int16_t ClampToInt16(std::int64_t v) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, 0, kMaxPrecision));
+}
+
+// The characters a string column's modifier declares: n for varchar(n),
+// char(n), bit(n) and varbit(n). The modifier of any other type is no
+// length (an interval's holds its fields, an array's is its element's), so
+// it declares none.
+std::optional<std::int32_t> DeclaredCharacters(const TBWKTypeMapping& type, std::int32_t modifier) {
+  if (type.IsArray) return std::nullopt;
+  if (type.TypeName == "varchar" || type.TypeName == "bpchar") {
+    return DecodeLengthModifier(modifier);
+  }
+  if ((type.TypeName == "bit" || type.TypeName == "varbit") && modifier > 0) return modifier;
+  return std::nullopt;
 }
 
 SQLResult WriteBool32(std::int32_t* out, bool value) {
@@ -104,8 +118,12 @@ Status TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
     if (!tables.empty()) schema.LoadTables(conn, tables).IgnoreError();
   }
 
-  const char* encoding = streamed ? Libpq.PQparameterStatus(conn, "client_encoding") : nullptr;
-  const int characterBytes = MaxCharacterBytes(encoding ? encoding : "");
+  ReceivedEncoding received{};
+  if (streamed) {
+    const char* client = Libpq.PQparameterStatus(conn, "client_encoding");
+    const char* server = Libpq.PQparameterStatus(conn, "server_encoding");
+    received = ReceivedEncodingOf(client ? client : "", server ? server : "");
+  }
   for (int i = 0; i < n; ++i) {
     TFieldMapping& field = Fields[i];
     field.Name = Libpq.PQfname(res, i);
@@ -127,9 +145,9 @@ Status TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
       }
     }
     if (streamed) {
-      DescribeStreamedSizes(field, i, *mapping, characterBytes);
+      DescribeStreamedSizes(field, i, *mapping, received);
     } else {
-      DescribeSizes(field, i);
+      DescribeSizes(field, i, *mapping);
     }
     field.Nullable = facts ? !facts->NotNull : true;
     field.AutoIncrement = facts ? facts->AutoIncrement : false;
@@ -137,15 +155,17 @@ Status TBWKISQLCursor::DescribeColumns(bool useTableOrigins, bool streamed) {
   return {};
 }
 
-void TBWKISQLCursor::DescribeSizes(TFieldMapping& field, int column) const {
+void TBWKISQLCursor::DescribeSizes(TFieldMapping& field, int column,
+                                   const TBWKTypeMapping& type) const {
   PGresult* res = ResultHandle.get();
   std::int32_t f = Libpq.PQfsize(res, column);
   std::int32_t m = Libpq.PQfmod(res, column);
   switch (field.LogicalType) {
     case fldZSTRING: {
-      bool unsized = f < 0 && m < 0;
-      std::int32_t declared =
-          unsized ? std::max<std::int32_t>(DefaultStringLength, 0) : std::max({1, f - 4, m - 4});
+      const std::optional<std::int32_t> characters = DeclaredCharacters(type, m);
+      bool unsized = f < 0 && !characters;
+      std::int32_t declared = unsized ? std::max<std::int32_t>(DefaultStringLength, 0)
+                                      : std::max({1, f - 4, characters.value_or(0)});
       // A host sizes its buffer from this: never shorter than a value.
       field.Length = std::max(declared, LongestValue(column));
       field.Precision = unsized ? kMaxPrecision : ClampToInt16(field.Length);
@@ -187,7 +207,8 @@ void TBWKISQLCursor::DescribeSizes(TFieldMapping& field, int column) const {
 }
 
 void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
-                                           const TBWKTypeMapping& type, int characterBytes) const {
+                                           const TBWKTypeMapping& type,
+                                           const ReceivedEncoding& received) const {
   PGresult* res = ResultHandle.get();
   std::int32_t m = Libpq.PQfmod(res, column);
   const std::string& name = type.TypeName;
@@ -206,9 +227,11 @@ void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
       auto declared = DecodeLengthModifier(m);
       if ((name == "varchar" || name == "bpchar") && declared) {
         bytes = static_cast<std::int32_t>(std::min<std::int64_t>(
-            static_cast<std::int64_t>(*declared) * characterBytes, INT32_MAX));
+            static_cast<std::int64_t>(*declared) * received.characterBytes, INT32_MAX));
       } else if (name == "name") {
-        bytes = kNameBytes;
+        // At most 63 bytes as stored, each of which may grow into a
+        // character of the client's widest when converted.
+        bytes = received.storedBytes ? kNameBytes : kNameBytes * received.characterBytes;
       } else if (name == "char") {
         bytes = kCharTypeBytes;
       } else if (name == "uuid") {
@@ -232,7 +255,7 @@ void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
       return;
     case fldBCD:
       if (DecodeNumericModifier(m)) {
-        DescribeSizes(field, column);
+        DescribeSizes(field, column, type);
       } else {
         field.Precision = kStreamedNumericPrecision;
         field.Scale = kStreamedNumericScale;
@@ -240,7 +263,7 @@ void TBWKISQLCursor::DescribeStreamedSizes(TFieldMapping& field, int column,
       return;
     default:
       // Every other type has a fixed binary form or no length of its own.
-      DescribeSizes(field, column);
+      DescribeSizes(field, column, type);
       return;
   }
 }

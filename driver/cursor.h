@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/status.h"
+#include "convert/encoding_width.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
@@ -134,12 +135,12 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
 
   // Fails when the catalogue cannot be read.
   Status DescribeColumns(bool useTableOrigins, bool streamed);
-  void DescribeSizes(TFieldMapping& field, int column) const;
+  void DescribeSizes(TFieldMapping& field, int column, const TBWKTypeMapping& type) const;
   // Sizes from the column's declaration alone, for rows not yet seen: room
   // for the widest value the declaration allows, or a BLOB column when it
   // allows any length.
   void DescribeStreamedSizes(TFieldMapping& field, int column, const TBWKTypeMapping& type,
-                             int characterBytes) const;
+                             const ReceivedEncoding& received) const;
   std::int32_t LongestValue(int column) const;
   std::int32_t LongestBytes(int column) const;
   std::int16_t LargestScale(int column) const;

@@ -217,33 +217,9 @@ class ISQLDriver : public IDbxUnknown {
   virtual SQLResult DBX_CALL getSQLConnection(ISQLConnection** Conn) = 0;
   // Option 0: the BLOB size new connections start with (stored and answered).
   // Other options are accepted and ignored.
-  // Option 1 blocking mode (stored), 6 isolation level for the next
-  // Begins a transaction at the isolation level set with option 6. TranID is
-  // not used. A nested call keeps the outer transaction and returns 0 with
-  // Copies the last error text and a NUL; Error must have room for
-  // The length of the last error text without its NUL (at most 65535).
-  // getErrorMessageLen() + 1 bytes.
-  // the server's warning readable through getErrorMessage.
-  // beginTransaction (0 read committed, 1 repeatable read; 2 dirty read is
-  // refused with DBXERR_INVALIDISOLATIONLEVEL). Others are ignored.
-  // Option 64: rows per chunk for reading a query's rows as they arrive
-  // (0, the default, reads the whole result first). Option 7 (stored
-  // procedure) is refused with DBXERR_NOTSUPPORTED. Others are stored or
-  // ignored.
-  // Options 0 (default string length), 1 (keep columns of unlisted types)
-  // and 2 (text as memo) are stored and answered.
-  // Options of the object; unknown ones are ignored.
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
-  // Option 0 writes the stored BLOB size as a 32-bit integer to PropValue.
-  // MaxLength is the room in PropValue for text, without its NUL; *Length
-  // receives the bytes written including the NUL (text) or the value's size.
-  // Option 1 one byte, 6 a 32-bit level, 7 the client library's PGconn
-  // pointer (pointer-sized), 8 the server's version text, 11 the database
-  // name. Unknown options succeed and write nothing.
-  // Keeps SQL for execute; nothing is sent yet. With parameters set, each
-  // "?" outside literals, quoted names and comments is a marker.
-  // Option 4 the number of parameter markers of the prepared text, 5 the
-  // PGconn pointer (pointer-sized), 2/3/64 their stored 32-bit values.
+  // Option 0 writes the stored BLOB size as a 32-bit integer to PropValue;
+  // any other writes nothing and sets *Length to -1.
   virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                        std::int16_t* Length) = 0;
 };
@@ -264,9 +240,20 @@ class ISQLConnection : public IDbxUnknown {
   virtual SQLResult DBX_CALL getSQLCommand(ISQLCommand** Comm) = 0;
   // A new metadata object on this connection in *MetaData.
   virtual SQLResult DBX_CALL getSQLMetaData(ISQLMetaData** MetaData) = 0;
+  // Option 1 blocking mode (stored), 6 isolation level for the next
+  // beginTransaction (0 read committed, 1 repeatable read; 2 dirty read is
+  // refused with DBXERR_INVALIDISOLATIONLEVEL). Others are ignored.
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
+  // MaxLength is the room in PropValue for text, without its NUL; *Length
+  // receives the bytes written including the NUL (text) or the value's size.
+  // Option 1 one byte, 6 a 32-bit level, 7 the client library's PGconn
+  // pointer (pointer-sized), 8 the server's version text, 11 the database
+  // name. Unknown options succeed and write nothing.
   virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                        std::int16_t* Length) = 0;
+  // Begins a transaction at the isolation level set with option 6. TranID is
+  // not used. A nested call keeps the outer transaction and returns 0 with
+  // the server's warning readable through getErrorMessage.
   virtual SQLResult DBX_CALL beginTransaction(std::uintptr_t TranID) = 0;
   // Commits. Fails (0xFFFF) when the server did not commit, e.g. because a
   // statement of the transaction failed; the connection is then out of the
@@ -274,13 +261,22 @@ class ISQLConnection : public IDbxUnknown {
   virtual SQLResult DBX_CALL commit(std::uintptr_t TranID) = 0;
   // Rolls the transaction back.
   virtual SQLResult DBX_CALL rollback(std::uintptr_t TranID) = 0;
+  // Copies the last error text and a NUL; Error must have room for
+  // getErrorMessageLen() + 1 bytes.
   virtual SQLResult DBX_CALL getErrorMessage(char* Error) = 0;
+  // The length of the last error text without its NUL (at most 65535).
   virtual SQLResult DBX_CALL getErrorMessageLen(std::uint16_t* ErrorLen) = 0;
 };
 
 class ISQLCommand : public IDbxUnknown {
  public:
+  // Option 64: rows per chunk for reading a query's rows as they arrive
+  // (0, the default, reads the whole result first). Option 7 (stored
+  // procedure) is refused with DBXERR_NOTSUPPORTED. Others are stored or
+  // ignored.
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
+  // Option 4 the number of parameter markers of the prepared text, 5 the
+  // PGconn pointer (pointer-sized), 2/3/64 their stored 32-bit values.
   virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                        std::int16_t* Length) = 0;
   // Sets input parameter ParameterNumber (from 1) for the next execute. Value
@@ -297,15 +293,17 @@ class ISQLCommand : public IDbxUnknown {
   virtual SQLResult DBX_CALL getParameter(std::uint16_t ParameterNumber, std::uint16_t ChildPos,
                                           void* Value, std::int32_t Length,
                                           std::int32_t* IsBlank) = 0;
+  // Keeps SQL for execute; nothing is sent yet. With parameters set, each
+  // "?" outside literals, quoted names and comments is a marker.
   virtual SQLResult DBX_CALL prepare(const char* SQL, std::uint16_t ParamCount) = 0;
   // Runs the prepared text. A statement that returns rows puts a new cursor
-  // The rows the last data-changing statement reported.
   // in *Cursor; any other leaves it null and records getRowsAffected.
   virtual SQLResult DBX_CALL execute(ISQLCursor** Cursor) = 0;
   // prepare(SQL) then execute.
   virtual SQLResult DBX_CALL executeImmediate(const char* SQL, ISQLCursor** Cursor) = 0;
   // Multiple result sets are not supported: succeeds and does nothing.
   virtual SQLResult DBX_CALL getNextCursor(ISQLCursor** Cursor) = 0;
+  // The rows the last data-changing statement reported.
   virtual SQLResult DBX_CALL getRowsAffected(std::uint32_t* Rows) = 0;
   // Forgets the text, its parameters and the row count.
   virtual SQLResult DBX_CALL close() = 0;
@@ -315,6 +313,10 @@ class ISQLCommand : public IDbxUnknown {
 
 class ISQLCursor : public IDbxUnknown {
  public:
+  // Options 0 (default string length), 1 (keep columns of unlisted types)
+  // and 2 (text as memo) are stored and answered; the columns are described
+  // when the cursor is made, so setting them changes none. Other options
+  // give DBXERR_NOTSUPPORTED.
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
   virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                        std::int16_t* Length) = 0;
@@ -328,25 +330,20 @@ class ISQLCursor : public IDbxUnknown {
                                                  std::uint16_t* Len) = 0;
   virtual SQLResult DBX_CALL getColumnName(std::uint16_t ColumnNumber, char* Name) = 0;
   // The logical type (fld*) and subtype (fldst*) that choose the getter:
-  // The getters write the current row's value of a column to Value and set
-  // *IsBlank nonzero for NULL (Value then holds nothing to read). A value that does
-  // not convert to the getter's type gives DBXERR_INVALIDFORMAT (4) with a
-  // text naming the value. getString writes at most getColumnLength bytes and
-  // a NUL.
-  // fldZSTRING getString, fldBOOL getShort (one 16-bit value, 0 or -1),
+  // fldZSTRING getString, fldBOOL getShort (one byte: 1 true, 0 false),
   // fldINT16 getShort, fldINT32 getLong, fldFLOAT getDouble, fldBCD and
   // fldINT64 getBcd (a TBcd), fldDATE getDate (a 32-bit day number,
   // 0001-01-01 is day 1), fldTIME getTime (32-bit milliseconds since
   // midnight), fldDATETIME getTimeStamp (a TSQLTimeStamp), fldVARBYTES and
-  // Writes at most getColumnLength bytes; reports no count.
-  // The BLOB's size in bytes (for a large object, read from the server).
-  // Writes at most Length bytes of the BLOB to Value.
   // fldBYTES getBytes, fldBLOB getBlobSize and getBlob.
   virtual SQLResult DBX_CALL getColumnType(std::uint16_t ColumnNumber, std::uint16_t* Type,
                                            std::uint16_t* SubType) = 0;
   // The room a value of the column needs: for getString the bytes without
-  // the NUL (the buffer needs one more), for getBytes the byte count, for the
-  // fixed-size getters the size of their value.
+  // the NUL (the buffer needs one more), for getBytes the byte count. For the
+  // fixed-size getters it is the server's size of the type (4 for a date or
+  // a float4, 8 for a timestamp), not what they write: getShort 2 (1 for a
+  // boolean), getLong 4, getDouble 8, getBcd 34, getDate and getTime 8,
+  // getTimeStamp 16 bytes.
   virtual SQLResult DBX_CALL getColumnLength(std::uint16_t ColumnNumber, std::uint32_t* Length) = 0;
   virtual SQLResult DBX_CALL getColumnPrecision(std::uint16_t ColumnNumber,
                                                 std::int16_t* Precision) = 0;
@@ -362,6 +359,11 @@ class ISQLCursor : public IDbxUnknown {
   // only when every row arrived), or 0xFFFF with the reason. The getters
   // read the current row; before the first next they fail.
   virtual SQLResult DBX_CALL next() = 0;
+  // The getters write the current row's value of a column to Value and set
+  // *IsBlank nonzero for NULL (Value then holds nothing to read). A value that
+  // does not convert to the getter's type fails with a text naming the value:
+  // DBXERR_INVALIDFORMAT (4) from the date and time getters, 0xFFFF from the
+  // others. getString writes at most getColumnLength bytes and a NUL.
   virtual SQLResult DBX_CALL getString(std::uint16_t ColumnNumber, void* Value,
                                        std::int32_t* IsBlank) = 0;
   virtual SQLResult DBX_CALL getShort(std::uint16_t ColumnNumber, void* Value,
@@ -378,22 +380,26 @@ class ISQLCursor : public IDbxUnknown {
                                      std::int32_t* IsBlank) = 0;
   virtual SQLResult DBX_CALL getDate(std::uint16_t ColumnNumber, void* Value,
                                      std::int32_t* IsBlank) = 0;
+  // Writes at most getColumnLength bytes; reports no count.
   virtual SQLResult DBX_CALL getBytes(std::uint16_t ColumnNumber, void* Value,
                                       std::int32_t* IsBlank) = 0;
+  // The BLOB's size in bytes (for a large object, read from the server).
   virtual SQLResult DBX_CALL getBlobSize(std::uint16_t ColumnNumber, std::uint32_t* Length,
                                          std::int32_t* IsBlank) = 0;
+  // Writes at most Length bytes of the BLOB to Value.
   virtual SQLResult DBX_CALL getBlob(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank,
                                      std::uint32_t Length) = 0;
 };
 
 class ISQLMetaData : public IDbxUnknown {
  public:
+  // Options of the object; unknown ones are ignored.
   virtual SQLResult DBX_CALL SetOption(std::int32_t Option, std::intptr_t Value) = 0;
   virtual SQLResult DBX_CALL GetOption(std::int32_t Option, void* PropValue, std::int16_t MaxLength,
                                        std::int16_t* Length) = 0;
   // Each list below comes back as a new cursor in *Cursor with the columns
   // the README lists, read like any query's. Names and patterns are the
-  // server's LIKE patterns; null or empty means all.
+  // server's LIKE patterns; null means all, and an empty one matches none.
   // getObjectList: databases, data types, tables, views, synonyms,
   // procedures, users, roles or user types by ObjType.
   virtual SQLResult DBX_CALL getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) = 0;

@@ -52,9 +52,9 @@ std::string FirstKeyword(std::string_view sql) {
   return word;
 }
 
-bool CommitWasRolledBack(const char* commandTag, std::string_view sql) {
+bool CommitWasRolledBack(const char* commandTag, std::string_view sql, MarkerSyntax syntax) {
   if (!commandTag || std::strcmp(commandTag, "ROLLBACK") != 0) return false;
-  const std::string word = FirstKeyword(sql);
+  const std::string word = FirstKeyword(sql.substr(LastStatementStart(sql, syntax)));
   return word != "rollback" && word != "abort";
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/status.h"
+#include "convert/parameter_markers.h"
 #include "session/server_session.h"
 
 namespace bwk {
@@ -30,8 +31,10 @@ Result<std::string> RunTransactionCall(ServerSession& session, TransactionCall c
 
 // True when a statement the host sent was answered with the tag ROLLBACK
 // although it asked for something else (COMMIT, END, PREPARE TRANSACTION): the
-// server threw the transaction's work away instead.
-bool CommitWasRolledBack(const char* commandTag, std::string_view sql);
+// server threw the transaction's work away instead. In a text of several
+// statements the tag is the last statement's, so that statement is the one
+// whose request counts.
+bool CommitWasRolledBack(const char* commandTag, std::string_view sql, MarkerSyntax syntax = {});
 
 // The first word of `sql`, lowercased, after blanks and comments.
 std::string FirstKeyword(std::string_view sql);

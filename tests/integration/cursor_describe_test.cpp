@@ -87,6 +87,39 @@ TEST(CursorDescribe, EveryMappedServerType) {
   EXPECT_EQ(flag, -1);
 }
 
+// Only the modifiers of varchar(n), char(n), bit(n) and varbit(n) are
+// lengths; those of intervals with fields or precision and of arrays of
+// sized types are not, and a host must never be told to make room for
+// hundreds of megabytes for a short value.
+TEST(CursorDescribe, StringRoomComesOnlyFromLengthModifiers) {
+  auto conn = ConnectSuper();
+  struct Case {
+    const char* expression;
+    std::uint32_t length;
+    const char* value;
+  } cases[] = {
+      {"'1 day 2 hours'::interval hour to minute", 14, "1 day 02:00:00"},
+      {"'3 s'::interval second(2)", 12, "00:00:03"},
+      {"array[1.5]::numeric(10,2)[]", 100, "{1.50}"},
+      {"array['abc', 'de']::varchar(3)[]", 100, "{abc,de}"},
+      {"'ab'::varchar(20)", 20, "ab"},
+      {"'ab'::char(3)", 3, "ab "},
+      {"B'101'::bit(3)", 3, "101"},
+      {"B'1'::varbit(5)", 5, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    auto cursor = Query(conn.get(), std::string("select ") + c.expression + " as x");
+    EXPECT_EQ(Describe(cursor.get(), 1).type, fldZSTRING);
+    EXPECT_EQ(Describe(cursor.get(), 1).length, c.length);
+    ASSERT_EQ(cursor->next(), SQL_SUCCESS);
+    EXPECT_EQ(ValueText(cursor.get(), 1), c.value);
+  }
+  // Without rows the declaration alone counts.
+  auto empty = Query(conn.get(), "select null::interval day to second(0) as x where false");
+  EXPECT_EQ(Describe(empty.get(), 1).length, 12u);
+}
+
 TEST(CursorDescribe, NullableAndAutoIncrementFollowTheColumnsOrigins) {
   PgSide side;
   side.Exec(

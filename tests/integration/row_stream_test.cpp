@@ -322,6 +322,78 @@ TEST(RowStream, ValuesLongerThanAnyEarlierRowArriveWhole) {
   }
 }
 
+// A client that asks for SQL_ASCII receives the database's bytes as they are
+// stored, so a declared column gets room for the database's widest
+// characters; a single-byte client encoding is converted to and needs one
+// byte a character.
+TEST(RowStream, DeclaredRoomHoldsTheBytesTheClientEncodingReceives) {
+  auto conn = ConnectSuper();
+  if (Scalar(conn.get(), "show server_encoding") != "UTF8") {
+    GTEST_SKIP() << "the database is not in UTF8";
+  }
+  const std::string sql =
+      "select repeat(chr(223), g)::varchar(5) as v, repeat(chr(233), g)::char(5) as c"
+      " from generate_series(1, 5) g";
+  struct Case {
+    const char* encoding;
+    std::uint32_t length;
+    const char* sharpS;  // the two letters as the client receives them
+    const char* eAcute;
+  } cases[] = {
+      {"SQL_ASCII", 20, "\xc3\x9f", "\xc3\xa9"},
+      {"LATIN1", 5, "\xdf", "\xe9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    Execute(conn.get(), std::string("set client_encoding to '") + c.encoding + "'");
+    auto cursor = Stream(conn.get(), sql, 2);
+    EXPECT_EQ(Describe(cursor.get(), 1).length, c.length);
+    EXPECT_EQ(Describe(cursor.get(), 2).length, c.length);
+    Reading r = Read(cursor.get());
+    ASSERT_EQ(r.end, DBXERR_EOF) << r.error;
+    ASSERT_EQ(r.rows.size(), 5u);
+    for (int g = 1; g <= 5; ++g) {
+      std::string v, e;
+      for (int i = 0; i < g; ++i) v += c.sharpS;
+      for (int i = 0; i < g; ++i) e += c.eAcute;
+      EXPECT_EQ(r.rows[g - 1][0], v) << g;
+      EXPECT_EQ(r.rows[g - 1][1], e + std::string(5 - g, ' ')) << g;
+    }
+  }
+}
+
+// A name holds at most 63 bytes as the database stores it; converted to the
+// client's encoding each of them may take a character of its widest (an é
+// of a LATIN1 database is two bytes in UTF8).
+TEST(RowStream, NamesConvertedToTheClientEncodingArriveWhole) {
+  const std::string database = "bwk_stream_latin1";
+  {
+    PgSide side;
+    if (side.Value("select count(*) from pg_database where datname = '" + database + "'") == "0") {
+      side.Exec("create database " + database +
+                " encoding 'LATIN1' lc_collate 'C' lc_ctype 'C' template template0");
+    }
+  }
+  auto conn = NewConnection();
+  const std::string server = Env().host + ":" + Env().port + "/" + database;
+  ASSERT_EQ(conn->connect(server.c_str(), Env().superuser.c_str(), ""), SQL_SUCCESS)
+      << ErrorText(conn.get());
+  Execute(conn.get(), "set client_encoding to 'UTF8'");
+  auto cursor = Stream(conn.get(), "select repeat(chr(233), 63)::name as n", 10);
+  EXPECT_EQ(Describe(cursor.get(), 1).length, 63u * 4);
+  Reading r = Read(cursor.get());
+  ASSERT_EQ(r.end, DBXERR_EOF) << r.error;
+  ASSERT_EQ(r.rows.size(), 1u);
+  std::string name;
+  for (int i = 0; i < 63; ++i) name += "\xc3\xa9";
+  EXPECT_EQ(r.rows[0][0], name);
+  // Unconverted, the stored bytes are all there is.
+  Execute(conn.get(), "set client_encoding to 'LATIN1'");
+  auto same = Stream(conn.get(), "select repeat(chr(233), 63)::name as n", 10);
+  EXPECT_EQ(Describe(same.get(), 1).length, 63u);
+  EXPECT_EQ(Read(same.get()).rows.at(0).at(0), std::string(63, '\xe9'));
+}
+
 TEST(RowStream, ColumnsDescribedFromTheDeclarationAlone) {
   auto conn = ConnectSuper();
   struct Case {

@@ -128,6 +128,40 @@ TEST_F(TransactionTest, AnSqlCommitOfAnAbortedTransactionFailsToo) {
   EXPECT_EQ(TryExecute(conn.get(), "rollback").first, SQL_SUCCESS);
 }
 
+// In a text of several statements the server answers with the last one's tag:
+// a rollback the script itself asks for at its end is a success, and only a
+// commit there that the server turned into a rollback fails.
+TEST_F(TransactionTest, AScriptIsJudgedByItsLastStatement) {
+  const struct {
+    const char* script;
+    const char* rows;
+  } cases[] = {
+      {"begin; insert into tx_work values (1); rollback", "0"},
+      {"begin; insert into tx_work values (1); savepoint s; insert into tx_work values (2);"
+       " rollback to savepoint s; commit",
+       "1"},
+      {"begin; insert into tx_work values (1); abort;", "0"},
+      {"insert into tx_work values (1); select ';'; /* ; */ rollback", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    auto conn = ConnectSuper();
+    const auto [rc, text] = TryExecute(conn.get(), c.script);
+    EXPECT_EQ(rc, SQL_SUCCESS) << text;
+    EXPECT_EQ(Rows(), c.rows);
+    EXPECT_EQ(Scalar(conn.get(), "select 41 + 1"), "42");
+    side_.Exec("truncate tx_work");
+  }
+  // The same savepoint work inside a transaction the host began.
+  auto conn = ConnectSuper();
+  ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+  Execute(conn.get(), "insert into tx_work values (4)");
+  EXPECT_EQ(TryExecute(conn.get(), "savepoint s; insert into tx_work values (5); rollback to s"),
+            std::make_pair(SQL_SUCCESS, std::string()));
+  EXPECT_EQ(conn->commit(0), SQL_SUCCESS) << ErrorText(conn.get());
+  EXPECT_EQ(Rows(), "1");
+}
+
 // What once survived the end of the server's transaction: after each, the
 // driver must again wrap large-object reads and chunked queries in
 // transactions of its own, and end them.

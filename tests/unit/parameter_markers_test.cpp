@@ -124,5 +124,23 @@ TEST(StatementText, SeveralStatementsOnlyWhereAStatementFollowsAnEnd) {
   EXPECT_TRUE(HoldsSeveralStatements("select 'a\\'; select 2'"));
 }
 
+TEST(StatementText, LastStatementStartsAfterTheLastEnd) {
+  MarkerSyntax old{.standardConformingStrings = false};
+  const struct {
+    const char* sql;
+    std::size_t start;
+  } cases[] = {
+      {"commit", 0},           {"commit;", 0},   {"commit; -- done;", 0},
+      {"begin; rollback", 7},  {"a;b;  c;;", 6}, {"select ';'; /* ; */ end", 20},
+      {"select $$;$$; x", 14},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LastStatementStart(c.sql), c.start) << c.sql;
+  }
+  // Without standard strings a backslash hides the quote and the ";".
+  EXPECT_EQ(LastStatementStart("select 'a\\'; commit'", old), 0u);
+  EXPECT_EQ(LastStatementStart("select 'a\\'; commit'"), 13u);
+}
+
 }  // namespace
 }  // namespace bwk

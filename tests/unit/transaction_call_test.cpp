@@ -37,6 +37,10 @@ TEST(CommitWasRolledBack, OnlyARollbackTagForAnotherStatement) {
       {"COMMIT", "commit", false},
       {"INSERT 0 1", "insert into t values (1)", false},
       {nullptr, "commit", false},
+      {"ROLLBACK", "begin; insert into t values (1); rollback", false},
+      {"ROLLBACK", "savepoint s; insert into t values (1); rollback to s;", false},
+      {"ROLLBACK", "insert into t values (1); commit", true},
+      {"ROLLBACK", "rollback; select ';' /* ; */; end; -- ;", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CommitWasRolledBack(c.tag, c.sql), c.rolledBack)

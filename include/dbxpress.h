@@ -186,7 +186,9 @@ static_assert(sizeof(TBcd) == 34);
 //   host's ANSI code page, which the connection asks the server for).
 // - The driver writes into a host buffer only as much as the host's size
 //   argument allows or as the driver reported beforehand (getColumnLength,
-//   getColumnNameLength, getErrorMessageLen, getBlobSize), never more.
+//   getColumnNameLength, getErrorMessageLen, getBlobSize), never more; a
+//   getter of a fixed-size value writes the size this header gives for it
+//   (see getColumnLength).
 // - A null output pointer makes the operation fail without writing.
 // - Objects are reference-counted: a factory (getSQLConnection,
 //   getSQLCommand, getSQLMetaData, execute, the metadata lists) hands out

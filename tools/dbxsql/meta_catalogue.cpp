@@ -7,6 +7,7 @@
 // system by the driver) unless the pattern names a schema.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -41,7 +42,11 @@ const MaskNames kIndexMask = {
 // A mask given as a number or as names joined by commas.
 std::optional<std::uint32_t> ParseMask(const std::string& text, const MaskNames& names) {
   if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
-    return static_cast<std::uint32_t>(std::stoul(text));
+    // A number beyond 32 bits is no mask: refused, not cut to its low bits.
+    std::uint32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
   }
   std::uint32_t mask = maskAny;
   std::istringstream parts(text);

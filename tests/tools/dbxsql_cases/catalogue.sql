@@ -17,3 +17,5 @@ CREATE TYPE colour AS ENUM ('red', 'green');
 \df part%
 \df part% system
 \dT
+\dt %part% 4294967297
+\dt %part% 99999999999999999999

@@ -202,7 +202,11 @@ MetaOutcome ShowListing(Session& session, const MetaArgs& args, bool system, Sys
   std::vector<std::vector<Cell>> rows;
   for (std::size_t r = 0; r < fields.size(); ++r) {
     const bool markedSystem = mark.column && (fields.Number(r, mark.column) & mark.bit);
-    if (!Wanted(pattern, system, fields.Text(r, "SCHEMA_NAME"), markedSystem)) continue;
+    // A pattern that names a schema went to the driver whole, and the driver
+    // matched the schema as it is written (quoted, mixed case): its rows stand.
+    if (!pattern.schema && !Wanted(pattern, system, fields.Text(r, "SCHEMA_NAME"), markedSystem)) {
+      continue;
+    }
     rows.push_back(makeRow(fields, r));
   }
   session.Show(Listing(columns, std::move(rows)));

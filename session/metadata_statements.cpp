@@ -82,8 +82,15 @@ constexpr std::string_view kProceduresFormat =
 // or an identity makes a column auto-increment; the default's source comes from pg_get_expr, and
 // "[(]" is a parenthesis whether or not backslashes are escapes in literals. Precision, scale and
 // length follow the type modifier as the cursor reads it, and a column
-// without a modifier reports 0 rather than a negative number.
+// without a modifier reports 0 rather than a negative number. A column
+// declared with a domain has the domain's type name, and the subtype, precision,
+// scale and length of the domain's base type and modifier (one level, as the
+// server's information schema resolves them): the server sends a domain's
+// values described as its base type.
 const std::string& ColumnsFormat() {
+  static const std::string baseName = "coalesce(b.typname, t.typname)";
+  static const std::string modifier =
+      "(case when b.oid is null then a.atttypmod else t.typtypmod end)";
   static const std::string format =
       "select (pg_catalog.row_number() over ())::integer as RECNO, * from (select '%s' as "
       "CATALOG_NAME, n.nspname as SCHEMA_NAME, c.relname as TABLE_NAME, a.attname as "
@@ -91,17 +98,18 @@ const std::string& ColumnsFormat() {
       "end) | (case when a.atthasdef then 8 else 0 end) | (case when "
       "pg_catalog.pg_get_expr(d.adbin, d.adrelid) operator(pg_catalog.~) '^nextval[(]' or "
       "a.attidentity in ('a', 'd') then 4 else 0 end) as COLUMN_TYPE, a.atttypid as "
-      "COLUMN_DATATYPE, t.typname as COLUMN_TYPENAME, " +
-      SubTypeSql("t.typname") +
-      " as COLUMN_SUBTYPE, case when t.typname in ('numeric', 'decimal') then " +
-      NumericPrecisionSql("a.atttypmod") + " else " + LengthModifierSql("a.atttypmod") +
-      " end as COLUMN_PRECISION, case when t.typname in ('numeric', 'decimal') then " +
-      NumericScaleSql("a.atttypmod") +
-      " else 0 end as COLUMN_SCALE, case when t.typname in ('char', 'varchar', 'bpchar') and " +
-      ModifierDeclaresSql("a.atttypmod") + " then " + LengthModifierSql("a.atttypmod") +
+      "COLUMN_DATATYPE, t.typname as COLUMN_TYPENAME, coalesce(nullif(" +
+      SubTypeSql("t.typname") + ", 0), " + SubTypeSql(baseName) +
+      ") as COLUMN_SUBTYPE, case when " + baseName + " in ('numeric', 'decimal') then " +
+      NumericPrecisionSql(modifier) + " else " + LengthModifierSql(modifier) +
+      " end as COLUMN_PRECISION, case when " + baseName + " in ('numeric', 'decimal') then " +
+      NumericScaleSql(modifier) + " else 0 end as COLUMN_SCALE, case when " + baseName +
+      " in ('char', 'varchar', 'bpchar') and " + ModifierDeclaresSql(modifier) + " then " +
+      LengthModifierSql(modifier) +
       " else greatest(a.attlen, 0) end as COLUMN_LENGTH, (case when a.attnotnull then 0 else 1 "
       "end) as COLUMN_NULLABLE from pg_catalog.pg_class c join pg_catalog.pg_namespace n on "
-      "n.oid = c.relnamespace, pg_catalog.pg_type t, pg_catalog.pg_attribute a left join "
+      "n.oid = c.relnamespace, pg_catalog.pg_type t left join pg_catalog.pg_type b on (t.typtype = "
+      "'d' and b.oid = t.typbasetype), pg_catalog.pg_attribute a left join "
       "pg_catalog.pg_attrdef d on (a.attrelid=d.adrelid and a.attnum=d.adnum) where (c.relkind "
       "in ('r', 'p')) and (a.attrelid=c.oid) and (a.attnum>=1 or (a.attnum=-2 and "
       "a.attname='oid')) and (c.relname operator(pg_catalog.!~) '^pg_') and (a.atttypid=t.oid) "

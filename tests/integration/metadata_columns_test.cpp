@@ -115,6 +115,62 @@ TEST(GetColumns, RowsDescribeEachColumn) {
   }
 }
 
+// A column declared with a domain is listed under the domain's name with the
+// sizes of the domain's declaration, as a cursor over the table describes it.
+TEST(GetColumns, DomainColumnsHaveTheSizesOfTheirBaseType) {
+  auto conn = ConnectMeta();
+  auto meta = MetaDataOf(conn.get());
+  Execute(conn.get(), "create domain pg_temp.meta_code as varchar(12)");
+  Execute(conn.get(), "create domain pg_temp.meta_amount as numeric(9,3) not null");
+  Execute(conn.get(), "create domain pg_temp.meta_flag as char(2)");
+  Execute(conn.get(),
+          "create temporary table meta_domains (code pg_temp.meta_code, amount "
+          "pg_temp.meta_amount, flag pg_temp.meta_flag, plain varchar(12))");
+  auto rows = Columns(meta.get(), "meta_domains", nullptr, maskAny);
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return std::stoi(a.at("COLUMN_POSITION")) < std::stoi(b.at("COLUMN_POSITION"));
+  });
+  struct Expected {
+    const char* name;
+    const char* typeName;
+    const char* subtype;
+    const char* precision;
+    const char* scale;
+    const char* length;
+  };
+  const Expected expected[] = {
+      {"code", "meta_code", "0", "12", "0", "12"},
+      {"amount", "meta_amount", "0", "9", "3", "0"},
+      {"flag", "meta_flag", "31", "2", "0", "2"},
+      {"plain", "varchar", "0", "12", "0", "12"},
+  };
+  ASSERT_EQ(rows.size(), std::size(expected));
+  Held<ISQLCommand> command;
+  ASSERT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
+  Held<ISQLCursor> cursor;
+  ASSERT_EQ(command->executeImmediate("select * from meta_domains", cursor.Out()), SQL_SUCCESS)
+      << ErrorText(command.get());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& e = expected[i];
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(rows[i].at("COLUMN_NAME"), e.name);
+    EXPECT_EQ(rows[i].at("COLUMN_TYPENAME"), e.typeName);
+    EXPECT_EQ(rows[i].at("COLUMN_SUBTYPE"), e.subtype);
+    EXPECT_EQ(rows[i].at("COLUMN_PRECISION"), e.precision);
+    EXPECT_EQ(rows[i].at("COLUMN_SCALE"), e.scale);
+    EXPECT_EQ(rows[i].at("COLUMN_LENGTH"), e.length);
+    const auto column = static_cast<std::uint16_t>(i + 1);
+    std::uint16_t type = 0, subtype = 0;
+    std::int16_t precision = 0, scale = 0;
+    ASSERT_EQ(cursor->getColumnType(column, &type, &subtype), SQL_SUCCESS);
+    ASSERT_EQ(cursor->getColumnPrecision(column, &precision), SQL_SUCCESS);
+    ASSERT_EQ(cursor->getColumnScale(column, &scale), SQL_SUCCESS);
+    EXPECT_EQ(std::to_string(subtype), e.subtype);
+    EXPECT_EQ(std::to_string(precision), e.precision);
+    EXPECT_EQ(std::to_string(scale), e.scale);
+  }
+}
+
 TEST(GetColumns, RecnoNumbersTheRowsOfTheResult) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <sstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace bwk::dbxsql {
 namespace {
@@ -86,6 +88,24 @@ const MetaCommand kCommands[] = {
     {"\\q", "", "quit", Quit},
 };
 
+// The words of `text`, split at blanks and tabs outside double quotes; the
+// quotes stay in the word, where the driver reads them ("My Schema".%).
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false;
+  for (char c : text) {
+    if (!quoted && (c == ' ' || c == '\t')) {
+      if (!word.empty()) words.push_back(std::exchange(word, {}));
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    word += c;
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
 MetaArgs SplitArgs(const std::string& line, std::string& name) {
   std::size_t i = line.find_first_not_of(" \t");
   const std::size_t end = line.find_first_of(" \t", i);
@@ -95,8 +115,7 @@ MetaArgs SplitArgs(const std::string& line, std::string& name) {
   i = line.find_first_not_of(" \t", end);
   if (i == std::string::npos) return args;
   args.rest = line.substr(i);
-  std::istringstream words(args.rest);
-  for (std::string word; words >> word;) args.words.push_back(word);
+  args.words = Words(args.rest);
   return args;
 }
 

@@ -16,3 +16,8 @@ CREATE FUNCTION "Sales".order_total(n int) RETURNS numeric LANGUAGE sql AS 'SELE
 \d "Sales"."Orders"
 \di "Sales".%
 \df "Sales".order%
+CREATE SCHEMA "Big Sales";
+CREATE TABLE "Big Sales"."Line Items" ("Item No" int PRIMARY KEY, note text);
+\dt "Big Sales".%
+\d "Big Sales"."Line Items" Item_No
+\di "Big Sales"."Line Items" primary

@@ -171,6 +171,44 @@ TEST(GetColumns, DomainColumnsHaveTheSizesOfTheirBaseType) {
   }
 }
 
+// Precision and length come from a modifier only where it declares a size:
+// characters of char(n) and varchar(n), bits of bit(n) and varbit(n), digits
+// of numeric. The modifiers of an interval, a time, a timestamp or an array
+// declare none.
+TEST(GetColumns, PrecisionIsADeclaredSizeOnly) {
+  auto conn = ConnectMeta();
+  auto meta = MetaDataOf(conn.get());
+  Execute(conn.get(),
+          "create temporary table meta_sizes (b bit(10), vb varbit(20), vbn varbit, iv "
+          "interval(2), ivd interval day to second(3), ts timestamp(6), t time(5), arr "
+          "varchar(5)[], c char(4), n numeric(7,2))");
+  auto rows = Columns(meta.get(), "meta_sizes", nullptr, maskAny);
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return std::stoi(a.at("COLUMN_POSITION")) < std::stoi(b.at("COLUMN_POSITION"));
+  });
+  struct Expected {
+    const char* name;
+    const char* precision;
+    const char* scale;
+    const char* length;
+  };
+  const Expected expected[] = {
+      {"b", "10", "0", "10"}, {"vb", "20", "0", "20"}, {"vbn", "0", "0", "0"},
+      {"iv", "0", "0", "16"}, {"ivd", "0", "0", "16"}, {"ts", "0", "0", "8"},
+      {"t", "0", "0", "8"},   {"arr", "0", "0", "0"},  {"c", "4", "0", "4"},
+      {"n", "7", "2", "0"},
+  };
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& e = expected[i];
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(rows[i].at("COLUMN_NAME"), e.name);
+    EXPECT_EQ(rows[i].at("COLUMN_PRECISION"), e.precision);
+    EXPECT_EQ(rows[i].at("COLUMN_SCALE"), e.scale);
+    EXPECT_EQ(rows[i].at("COLUMN_LENGTH"), e.length);
+  }
+}
+
 TEST(GetColumns, RecnoNumbersTheRowsOfTheResult) {
   auto conn = ConnectMeta();
   auto meta = MetaDataOf(conn.get());

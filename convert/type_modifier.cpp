@@ -1,5 +1,7 @@
 #include "convert/type_modifier.h"
 
+#include <algorithm>
+
 namespace bwk {
 namespace {
 
@@ -15,7 +17,48 @@ std::string WhenDeclared(std::string_view modifier, const std::string& expressio
   return "(case when " + ModifierDeclaresSql(modifier) + " then " + expression + " else 0 end)";
 }
 
+// The types whose modifier is a length after the header, and those whose
+// modifier is the length itself.
+constexpr std::string_view kCharacterLengthTypes[] = {"varchar", "bpchar"};
+constexpr std::string_view kBitLengthTypes[] = {"bit", "varbit"};
+
+template <std::size_t N>
+bool Names(const std::string_view (&names)[N], std::string_view name) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// "T in ('a', 'b')".
+template <std::size_t N>
+std::string InSql(std::string_view typeName, const std::string_view (&names)[N]) {
+  std::string list;
+  for (std::string_view name : names) {
+    list += (list.empty() ? "'" : ", '") + std::string(name) + "'";
+  }
+  return std::string(typeName) + " in (" + list + ")";
+}
+
+std::string BitsDeclaredSql(std::string_view modifier) {
+  return "(" + std::string(modifier) + " > 0)";
+}
+
 }  // namespace
+
+std::optional<std::int32_t> DecodeDeclaredLength(std::string_view typeName, std::int32_t modifier) {
+  if (Names(kCharacterLengthTypes, typeName)) return DecodeLengthModifier(modifier);
+  if (Names(kBitLengthTypes, typeName) && modifier > 0) return modifier;
+  return std::nullopt;
+}
+
+std::string DeclaresLengthSql(std::string_view typeName, std::string_view modifier) {
+  return "((" + InSql(typeName, kCharacterLengthTypes) + " and " + ModifierDeclaresSql(modifier) +
+         ") or (" + InSql(typeName, kBitLengthTypes) + " and " + BitsDeclaredSql(modifier) + "))";
+}
+
+std::string DeclaredLengthSql(std::string_view typeName, std::string_view modifier) {
+  return "(case when " + InSql(typeName, kCharacterLengthTypes) + " then " +
+         LengthModifierSql(modifier) + " when " + InSql(typeName, kBitLengthTypes) + " and " +
+         BitsDeclaredSql(modifier) + " then " + std::string(modifier) + " else 0 end)";
+}
 
 std::optional<NumericModifier> DecodeNumericModifier(std::int32_t modifier) {
   if (modifier < kTypeModifierHeader) return std::nullopt;

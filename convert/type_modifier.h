@@ -27,6 +27,17 @@ std::optional<NumericModifier> DecodeNumericModifier(std::int32_t modifier);
 // The declared length n of varchar(n) or char(n), or nothing without one.
 std::optional<std::int32_t> DecodeLengthModifier(std::int32_t modifier);
 
+// The length a column of the type named `typeName` declares: n characters
+// for varchar(n) and char(n) ("bpchar"), n bits for bit(n) and varbit(n),
+// whose modifier is n itself, with no header. Every other type's modifier
+// (an interval's fields, a time's fraction digits) is no length: nothing.
+std::optional<std::int32_t> DecodeDeclaredLength(std::string_view typeName, std::int32_t modifier);
+
+// The same as SQL over a type-name expression and a modifier expression:
+// whether the column declares a length, and that length (0 where none).
+std::string DeclaresLengthSql(std::string_view typeName, std::string_view modifier);
+std::string DeclaredLengthSql(std::string_view typeName, std::string_view modifier);
+
 // The SQL condition that `modifier` declares a size.
 std::string ModifierDeclaresSql(std::string_view modifier);
 

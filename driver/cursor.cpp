@@ -34,17 +34,11 @@ std::int16_t ClampToInt16(std::int64_t v) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, 0, kMaxPrecision));
 }
 
-// The characters a string column's modifier declares: n for varchar(n),
-// char(n), bit(n) and varbit(n). The modifier of any other type is no
-// length (an interval's holds its fields, an array's is its element's), so
-// it declares none.
+// The length a string column's modifier declares; an array's modifier is
+// its element's, no length of the array's own.
 std::optional<std::int32_t> DeclaredCharacters(const TBWKTypeMapping& type, std::int32_t modifier) {
   if (type.IsArray) return std::nullopt;
-  if (type.TypeName == "varchar" || type.TypeName == "bpchar") {
-    return DecodeLengthModifier(modifier);
-  }
-  if ((type.TypeName == "bit" || type.TypeName == "varbit") && modifier > 0) return modifier;
-  return std::nullopt;
+  return DecodeDeclaredLength(type.TypeName, modifier);
 }
 
 SQLResult WriteBool32(std::int32_t* out, bool value) {

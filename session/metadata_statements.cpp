@@ -88,12 +88,6 @@ constexpr std::string_view kProceduresFormat =
 // server's information schema resolves them): the server sends a domain's
 // values described as its base type.
 const std::string& ColumnsFormat() {
-  // The types whose modifier declares a size: n characters (a header of 4
-  // included) or n bits (no header). Any other modifier (the fields of an
-  // interval, the fraction digits of a time, an array's element's) declares
-  // none, and such a column reports precision 0.
-  static const std::string kCharacterTypes = "('char', 'varchar', 'bpchar')";
-  static const std::string kBitTypes = "('bit', 'varbit')";
   static const std::string baseName = "coalesce(b.typname, t.typname)";
   static const std::string modifier =
       "(case when b.oid is null then a.atttypmod else t.typtypmod end)";
@@ -107,13 +101,10 @@ const std::string& ColumnsFormat() {
       "COLUMN_DATATYPE, t.typname as COLUMN_TYPENAME, coalesce(nullif(" +
       SubTypeSql("t.typname") + ", 0), " + SubTypeSql(baseName) +
       ") as COLUMN_SUBTYPE, case when " + baseName + " in ('numeric', 'decimal') then " +
-      NumericPrecisionSql(modifier) + " when " + baseName + " in " + kCharacterTypes + " then " +
-      LengthModifierSql(modifier) + " when " + baseName + " in " + kBitTypes + " then greatest(" +
-      modifier + ", 0) else 0 end as COLUMN_PRECISION, case when " + baseName +
-      " in ('numeric', 'decimal') then " + NumericScaleSql(modifier) +
-      " else 0 end as COLUMN_SCALE, case when " + baseName + " in " + kCharacterTypes + " and " +
-      ModifierDeclaresSql(modifier) + " then " + LengthModifierSql(modifier) + " when " + baseName +
-      " in " + kBitTypes + " and " + modifier + " > 0 then " + modifier +
+      NumericPrecisionSql(modifier) + " else " + DeclaredLengthSql(baseName, modifier) +
+      " end as COLUMN_PRECISION, case when " + baseName + " in ('numeric', 'decimal') then " +
+      NumericScaleSql(modifier) + " else 0 end as COLUMN_SCALE, case when " +
+      DeclaresLengthSql(baseName, modifier) + " then " + DeclaredLengthSql(baseName, modifier) +
       " else greatest(a.attlen, 0) end as COLUMN_LENGTH, (case when a.attnotnull then 0 else 1 "
       "end) as COLUMN_NULLABLE from pg_catalog.pg_class c join pg_catalog.pg_namespace n on "
       "n.oid = c.relnamespace, pg_catalog.pg_type t left join pg_catalog.pg_type b on (t.typtype = "

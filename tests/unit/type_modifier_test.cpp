@@ -40,6 +40,26 @@ TEST(TypeModifier, LengthModifiersGiveTheDeclaredLength) {
   EXPECT_EQ(DecodeLengthModifier(INT_MAX), INT_MAX - 4);
 }
 
+TEST(TypeModifier, OnlyCharacterAndBitTypesDeclareALength) {
+  const struct {
+    const char* type;
+    std::int32_t modifier;
+    std::optional<std::int32_t> expected;
+  } cases[] = {
+      {"varchar", 14, 10},
+      {"bpchar", 5, 1},
+      {"varchar", -1, std::nullopt},
+      {"bit", 10, 10},
+      {"varbit", -1, std::nullopt},
+      {"interval", 0x7fff0002, std::nullopt},
+      {"timestamp", 6, std::nullopt},
+      {"numeric", (10 << 16 | 2) + 4, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeDeclaredLength(c.type, c.modifier), c.expected) << c.type << " " << c.modifier;
+  }
+}
+
 TEST(TypeModifier, SqlDecodesTheSameWay) {
   EXPECT_EQ(NumericPrecisionSql("m"), "(case when (m >= 4) then (m - 4) >> 16 else 0 end)");
   EXPECT_EQ(NumericScaleSql("m"), "(case when (m >= 4) then (m - 4) & 65535 else 0 end)");

@@ -8,7 +8,7 @@
 
 #include "dbxpress.h"
 
-#define FIELD(record, field)                                                              \
+#define FIELD(record, field)                                               \
   std::printf("%s.%s %zu %zu\n", #record, #field, offsetof(record, field), \
               sizeof(static_cast<record*>(nullptr)->field))
 

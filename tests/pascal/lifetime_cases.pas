@@ -210,14 +210,16 @@ begin
   end;
 end;
 
-{ Thousands of rounds, with a new connection every 500, leave the
-  process's memory where it was after the first few hundred. A reference
-  the driver kept (a cursor with its result, a command, a connection) or a
-  text it never freed grows it by more than the tolerance. }
+{ Thousands of rounds (one thousand under Wine), with a new connection
+  every 500, leave the process's memory where it was after the first few
+  hundred. A reference the driver kept (a cursor with its result, a
+  command, a connection) or anything of 256 bytes or more a round that it
+  never freed grows it by more than the tolerance. }
 procedure ThousandsOfRoundsLeakNothing;
 const
   Warm = 200;
-  Rounds = 2000;
+  { A round costs some 25 ms under Wine's emulation, a few on Linux. }
+  Rounds = {$ifdef windows}1000{$else}2000{$endif};
   RoundsAConnection = 500;
   Tolerance = 256 * 1024;
 var

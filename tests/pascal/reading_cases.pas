@@ -53,74 +53,90 @@ begin
     end;
 end;
 
-{ A text column's values in a buffer of getColumnLength + 1 bytes, guarded
-  behind (host.GetText): in a UTF-8 database, for a UTF-8 client and a
-  single-byte one, whole and streamed, with the widest characters each
-  encoding has and trailing blanks of char(n). }
-procedure ColumnLengthPlusOneHoldsEveryValue;
 type
   TEncodingCase = record
     Encoding: AnsiString;
     Letters: AnsiString; { four characters, as the client writes them }
     First: AnsiString;   { the first of them }
   end;
+
+function EncodingCase(const Encoding, Letters, First: AnsiString): TEncodingCase;
+begin
+  Result.Encoding := Encoding;
+  Result.Letters := Letters;
+  Result.First := First;
+end;
+
+{ A text column's values in a buffer of getColumnLength + 1 bytes, guarded
+  behind (host.GetText): in a UTF-8 database, for a UTF-8 client and
+  single-byte ones, and for the client encoding the connection starts with
+  (the driver's choice: the ANSI code page's on Windows), whole and
+  streamed, with the widest characters each encoding has and the trailing
+  blanks of char(n). }
+procedure ColumnLengthPlusOneHoldsEveryValue;
 var
   Conn: ISQLConnection;
   Comm: ISQLCommand;
   Cursor: ISQLCursor;
   Cases: array[0..2] of TEncodingCase;
   E: TEncodingCase;
-  Mode, c: Integer;
-  Got, Padded: AnsiString;
+  Run, Mode, c: Integer;
+  Got, Expected, Own, Whose: AnsiString;
   IsNull: Boolean;
   LogType, SubType: Word;
 begin
-  Cases[0].Encoding := 'UTF8';
-  Cases[0].Letters := #$F0#$9F#$98#$80#$E2#$82#$AC#$C3#$84'a'; { 😀 € Ä a }
-  Cases[0].First := #$F0#$9F#$98#$80;
-  Cases[1].Encoding := 'WIN1252';
-  Cases[1].Letters := #$80#$C4#$DF#$FF; { € Ä ß ÿ }
-  Cases[1].First := #$80;
-  Cases[2].Encoding := 'LATIN1';
-  Cases[2].Letters := #$C4#$D6#$DC#$FF; { Ä Ö Ü ÿ }
-  Cases[2].First := #$C4;
-  Conn := Connect;
-  Exec(Conn, 'drop table if exists pas_lengths');
-  Exec(Conn, 'create table pas_lengths (enc text, c_char char(6), c_varchar varchar(4), ' +
-    'c_text text, c_name name, c_short char(1))');
-  for E in Cases do
+  Cases[0] := EncodingCase('UTF8', #$F0#$9F#$98#$80#$E2#$82#$AC#$C3#$84'a', #$F0#$9F#$98#$80);
+  Cases[1] := EncodingCase('WIN1252', #$80#$C4#$DF#$FF, #$80); { € Ä ß ÿ }
+  Cases[2] := EncodingCase('LATIN1', #$C4#$D6#$DC#$FF, #$C4);  { Ä Ö Ü ÿ }
+  Exec(Connect, 'drop table if exists pas_lengths; create table pas_lengths (run int, ' +
+    'c_char char(6), c_varchar varchar(4), c_text text, c_name name, c_short char(1))');
+  { Runs 0 to 2 set their encoding, run 3 keeps the connection's own. }
+  for Run := 0 to 3 do
   begin
-    Exec(Conn, 'set client_encoding to ''' + E.Encoding + '''');
+    Conn := Connect;
+    if Run < 3 then
+    begin
+      E := Cases[Run];
+      Whose := 'set';
+      Exec(Conn, 'set client_encoding to ''' + E.Encoding + '''');
+    end
+    else
+    begin
+      Own := AllRows(Query(Conn, 'show client_encoding'));
+      E.Encoding := '';
+      Whose := 'the connection''s own';
+      for c := 0 to High(Cases) do
+        if Cases[c].Encoding = Own then
+          E := Cases[c];
+      if E.Encoding = '' then
+        Continue; { another encoding, set for the whole test run }
+    end;
     Comm := NewCommand(Conn);
     Ok(Comm.prepare('insert into pas_lengths values (?, ?, ?, ?, ?, ?)', 6), Comm, 'prepare');
-    Ok(Comm.setParameter(1, 0, paramIN, fldZSTRING, 0, 0, 0, 0, PAnsiChar(E.Encoding), False),
-      Comm, 'setParameter');
+    Ok(Comm.setParameter(1, 0, paramIN, fldINT32, 0, 0, 0, SizeOf(Run), @Run, False), Comm,
+      'setParameter');
     for c := 2 to 5 do
       Ok(Comm.setParameter(c, 0, paramIN, fldZSTRING, 0, 0, 0, 0, PAnsiChar(E.Letters), False),
         Comm, 'setParameter');
     Ok(Comm.setParameter(6, 0, paramIN, fldZSTRING, 0, 0, 0, 0, PAnsiChar(E.First), False),
       Comm, 'setParameter');
     Ok(Comm.execute(Cursor), Comm, 'insert');
-  end;
-  for E in Cases do
-  begin
-    Exec(Conn, 'set client_encoding to ''' + E.Encoding + '''');
     for Mode := 0 to 1 do
     begin
-      Cursor := Query(Conn, 'select c_char, c_varchar, c_text, c_name, c_short from pas_lengths ' +
-        'where enc = ''' + E.Encoding + '''', Mode);
+      Cursor := Query(Conn, AnsiString(Format('select c_char, c_varchar, c_text, c_name, ' +
+        'c_short from pas_lengths where run = %d', [Run])), Mode);
       Ok(Cursor.next, Cursor, 'next');
       for c := 1 to 5 do
       begin
         Ok(Cursor.getColumnType(c, LogType, SubType), Cursor, 'getColumnType');
         Got := GetTextOrMemo(Cursor, c, IsNull);
-        Padded := E.Letters;
+        Expected := E.Letters;
         if c = 1 then
-          Padded := Padded + '  '
+          Expected := Expected + '  '
         else if c = 5 then
-          Padded := E.First;
-        CheckEquals(Padded, Got, Format('column %d (type %d) with client encoding %s, chunk rows %d',
-          [c, LogType, E.Encoding, Mode]));
+          Expected := E.First;
+        CheckEquals(Expected, Got, Format('column %d (type %d), client encoding %s (%s), ' +
+          'chunk rows %d', [c, LogType, E.Encoding, Whose, Mode]));
       end;
     end;
   end;

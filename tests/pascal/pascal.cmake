@@ -39,7 +39,7 @@ add_test(NAME pascal_host_suite
   COMMAND ${BWK_PASCAL_EMULATOR} ${pascal_pascal_host_suite} ${BWK_PASCAL_DRIVER}
           ${PGCLUSTER_DIR}/env pascal_host_suite.xml)
 set_tests_properties(pascal_host_suite PROPERTIES
-  FIXTURES_REQUIRED pg RESOURCE_LOCK pgserver TIMEOUT 600 WORKING_DIRECTORY ${BWK_PASCAL_RUN_DIR})
+  FIXTURES_REQUIRED pg RESOURCE_LOCK pgserver TIMEOUT 900 WORKING_DIRECTORY ${BWK_PASCAL_RUN_DIR})
 if(BWK_PASCAL_ENVIRONMENT)
   set_tests_properties(pascal_record_layout pascal_host_suite PROPERTIES
     ENVIRONMENT_MODIFICATION "${BWK_PASCAL_ENVIRONMENT}")

@@ -48,6 +48,12 @@ Result<TBcd> TextToBcd(std::string_view text) {
     return ConvertFailure(kInvalidBcdText, text);
   }
 
+  // A value below 1 keeps no integer digit: "0.25" is the digits 25 with
+  // two places. A zero digit before the point would count one digit more
+  // than a numeric(p, s) column of p = s holds, and decimal libraries of
+  // Pascal hosts compare such a record wrongly.
+  if (integer == "0" && !fraction.empty()) integer = {};
+
   TBcd value{};
   int count = 0;
   bool nonzero = false;

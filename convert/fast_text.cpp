@@ -262,6 +262,18 @@ bool TryWindowToBcd(const char* p, std::size_t n, bool negative, TBcd& value) {
   return true;
 }
 
+// Drops the zero integer digit of a value below 1 ("0.25" read as the
+// digits 025), as TextToBcd keeps none: the digits move up one nibble.
+void DropZeroIntegerDigit(TBcd& value) {
+  constexpr std::size_t kPairs = sizeof value.Fraction;
+  const std::size_t used = (static_cast<std::size_t>(value.Precision) + 1) / 2;
+  for (std::size_t i = 0; i < used; ++i) {
+    const std::uint8_t next = i + 1 < kPairs ? value.Fraction[i + 1] : 0;
+    value.Fraction[i] = static_cast<std::uint8_t>(value.Fraction[i] << 4 | next >> 4);
+  }
+  --value.Precision;
+}
+
 }  // namespace
 
 bool TryTextToBcd(std::string_view text, TBcd& value) {
@@ -272,10 +284,19 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
   // Leading zeros of the integer go, one is kept before the point.
   while (end - p > 1 && *p == '0' && DigitOf(p[1]) <= 9) ++p;
   const auto n = static_cast<std::size_t>(end - p);
+  // What is left is "0." and the fraction for a value below 1, whose zero
+  // digit goes once the text is taken.
+  const bool belowOne = n > 1 && *p == '0';
+  bool taken;
   // One compare for both: no character (n - 1 wraps), or more than the window.
-  if (n - 1 >= kWindowBytes) return n != 0 && TryLongTextToBcd(p, end, negative, value);
-  return n > 8 ? TryWindowToBcd<true>(p, n, negative, value)
-               : TryWindowToBcd<false>(p, n, negative, value);
+  if (n - 1 >= kWindowBytes) {
+    taken = n != 0 && TryLongTextToBcd(p, end, negative, value);
+  } else {
+    taken = n > 8 ? TryWindowToBcd<true>(p, n, negative, value)
+                  : TryWindowToBcd<false>(p, n, negative, value);
+  }
+  if (taken && belowOne) DropZeroIntegerDigit(value);
+  return taken;
 }
 
 bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value) {

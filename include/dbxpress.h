@@ -168,7 +168,7 @@ struct TSQLTimeStamp {
 
 // Sign in bit 7 of SignSpecialPlaces, decimal places in its low 6 bits;
 // digits packed two a byte, most significant first from Fraction[0]'s high
-// nibble.
+// nibble. The driver's values below 1 have no digit before the point.
 struct TBcd {
   std::uint8_t Precision;
   std::uint8_t SignSpecialPlaces;

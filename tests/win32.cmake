@@ -107,6 +107,21 @@ set_tests_properties(bwk_integration_tests PROPERTIES
 # exits with its objects still open.
 include(${CMAKE_CURRENT_SOURCE_DIR}/windows/host_lifetime.cmake)
 
+# The Pascal host suite, compiled with Free Pascal's i386-win32 cross
+# compiler (scripts/build-fpc-win32, which tools/build-windows --tests
+# passes), runs under Wine beside the driver and libpq.dll. Its connections
+# set no client encoding, so the driver asks for the ANSI code page's.
+set(BWK_FPC_WIN32 "" CACHE FILEPATH "Free Pascal's i386-win32 compiler command (scripts/build-fpc-win32)")
+if(BWK_FPC_WIN32)
+  set(BWK_PASCAL_COMPILER ${BWK_FPC_WIN32})
+  set(BWK_PASCAL_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set(BWK_PASCAL_DRIVER dbexpbwk.dll)
+  set(BWK_PASCAL_RUN_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  set(BWK_PASCAL_ENVIRONMENT "${BWK_WINE_ENVIRONMENT}")
+  include(${CMAKE_CURRENT_SOURCE_DIR}/pascal/pascal.cmake)
+  add_dependencies(bwk_pascal_pascal_host_suite dbexpbwk)
+endif()
+
 # dbxsql.exe, the shell, run as a user runs it: a few of the Linux scripted
 # cases (tests/tools/dbxsql_cases) and a scram login, each a Wine process.
 if(TARGET dbxsql)

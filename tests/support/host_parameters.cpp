@@ -52,6 +52,8 @@ HostParameter HostParameter::Bcd(const std::string& decimal, std::uint16_t type)
   std::string integer = rest.substr(0, dot);
   std::string fraction = dot == std::string::npos ? "" : rest.substr(dot + 1);
   integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
+  // As the driver's getters make it: no digit before the point below 1.
+  if (integer == "0" && !fraction.empty()) integer.clear();
   std::string digits = integer + fraction;
   TBcd bcd{};
   bcd.Precision = static_cast<std::uint8_t>(digits.size());

@@ -48,20 +48,66 @@ std::optional<int> ReadMilliseconds(std::string_view digits) {
   return ms;
 }
 
-// Year, month and day from "yyyy-mm-dd"; pieces after the day are ignored.
-// The year as written: one or more digits, never 0.
-bool ReadDatePart(std::string_view text, DateTimeValue& value) {
+// Year, month and day from a date in any of the server's date styles:
+// "yyyy-mm-dd" (ISO), "mm/dd/yyyy" or "dd/mm/yyyy" (SQL), "dd.mm.yyyy"
+// (German), "mm-dd-yyyy" or "dd-mm-yyyy" (Postgres). The year comes last,
+// with four digits or more, after two fields of two digits each, in every
+// style but ISO; the order of day and month there is `order`, the one the
+// server's DateStyle says (German is always day first). The year as
+// written: one or more digits, never 0.
+bool ReadDatePart(std::string_view text, DateOrder order, DateTimeValue& value) {
+  const char delimiter = text.find('/') != std::string_view::npos   ? '/'
+                         : text.find('.') != std::string_view::npos ? '.'
+                                                                    : '-';
   std::string_view pieces[3];
-  if (SplitView(text, '-', pieces, 3) < 3) return false;
-  auto year = ReadField(pieces[0]);
-  auto month = ReadField(pieces[1]);
-  auto day = ReadField(pieces[2]);
+  if (SplitView(text, delimiter, pieces, 3) != 3) return false;
+  std::optional<int> year, month, day;
+  const bool yearLast = pieces[0].size() == 2 && pieces[1].size() == 2 && pieces[2].size() >= 4;
+  if (delimiter == '-' && !yearLast) {
+    year = ReadField(pieces[0]);
+    month = ReadField(pieces[1]);
+    day = ReadField(pieces[2]);
+  } else {
+    if (!yearLast) return false;
+    const bool dayFirst = delimiter == '.' || order == DateOrder::kDayFirst;
+    day = ReadField(pieces[dayFirst ? 0 : 1]);
+    month = ReadField(pieces[dayFirst ? 1 : 0]);
+    year = ReadField(pieces[2]);
+  }
   if (!year || !month || !day || *year < 1) return false;
   value.year = *year;
   value.month = *month;
   value.day = *day;
   value.hasDate = true;
   return true;
+}
+
+// The number (1 to 12) of a month's English abbreviation, or 0.
+int MonthNumber(std::string_view name) {
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (int m = 0; m < 12; ++m) {
+    if (name == kMonths[m]) return m + 1;
+  }
+  return 0;
+}
+
+bool IsDayName(std::string_view name) {
+  for (std::string_view day : {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}) {
+    if (name == day) return true;
+  }
+  return false;
+}
+
+// A time-zone abbreviation as the SQL, German and Postgres styles print it
+// after the time ("CEST", "UTC", "+0530", "-03"): dropped unapplied, as an
+// offset is.
+bool IsZoneName(std::string_view name) {
+  if (name.empty() || name.size() > 10) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == ':';
+  });
 }
 
 // Hour, minute, second and milliseconds from "hh:mm:ss[.ffffff][offset]".
@@ -152,35 +198,75 @@ bool IsEraBC(std::string_view piece) {
   return piece == "BC";
 }
 
+// The Postgres style's timestamp, "Sat May 17 12:30:45.25 2003" or, with the
+// day first, "Sat 17 May 12:30:45.25 2003", and a zone name after the year
+// for a timestamp with time zone. The month is written as a name, so the
+// text itself says which field is the day.
+bool ReadPostgresTimestamp(const std::string_view* pieces, std::size_t count,
+                           DateTimeValue& value) {
+  if ((count != 5 && count != 6) || !IsDayName(pieces[0])) return false;
+  if (count == 6 && !IsZoneName(pieces[5])) return false;
+  const int monthFirst = MonthNumber(pieces[1]);
+  const int monthSecond = MonthNumber(pieces[2]);
+  const std::string_view dayText = monthFirst ? pieces[2] : pieces[1];
+  if ((monthFirst == 0) == (monthSecond == 0) || dayText.size() != 2 || pieces[4].size() < 4 ||
+      pieces[3].find_first_of("+-") != std::string_view::npos) {
+    return false;
+  }
+  const int day = ReadField(dayText).value_or(-1);
+  const int year = ReadField(pieces[4]).value_or(-1);
+  if (day < 0 || year < 1 || !ReadTimePart(pieces[3], value)) return false;
+  value.year = year;
+  value.month = monthFirst ? monthFirst : monthSecond;
+  value.day = day;
+  value.hasDate = true;
+  return true;
+}
+
 }  // namespace
 
-DateTimeFault ReadDateTime(std::string_view text, DateTimeValue& value) {
+DateTimeFault ReadDateTime(std::string_view text, DateTimeValue& value, DateOrder order) {
   // The text ends at a zero byte, as the server's texts do.
   text = text.substr(0, text.find('\0'));
   if (ReadPlainTimestamp(text, value)) return DateTimeFault::kNone;
   if (text == "infinity" || text == "-infinity") return DateTimeFault::kInfinite;
-  std::string_view pieces[3];
-  std::size_t count = SplitView(text, ' ', pieces, 3);
-  const bool bc = (count == 2 || count == 3) && IsEraBC(pieces[count - 1]);
+  constexpr std::size_t kMostPieces = 7;
+  std::string_view pieces[kMostPieces];
+  std::size_t count = SplitView(text, ' ', pieces, kMostPieces);
+  if (count > kMostPieces) return DateTimeFault::kNotRecognised;
+  const bool bc = count >= 2 && IsEraBC(pieces[count - 1]);
   if (bc) --count;
-  std::optional<std::string_view> date_part;
-  std::optional<std::string_view> time_part;
-  if (count == 1) {
-    if (pieces[0].find(':') != std::string_view::npos) {
-      time_part = pieces[0];
-    } else if (pieces[0].find('-') != std::string_view::npos) {
-      date_part = pieces[0];
-    }
-  } else if (count == 2) {
-    date_part = pieces[0];
-    time_part = pieces[1];
-  }
-  // An era mark belongs to a date.
-  if (!date_part && (bc || !time_part)) return DateTimeFault::kNotRecognised;
 
   DateTimeValue result;
-  if (date_part && !ReadDatePart(*date_part, result)) return DateTimeFault::kNotRecognised;
-  if (time_part && !ReadTimePart(*time_part, result)) return DateTimeFault::kNotRecognised;
+  if (count >= 5) {
+    if (!ReadPostgresTimestamp(pieces, count, result)) return DateTimeFault::kNotRecognised;
+  } else {
+    std::optional<std::string_view> date_part;
+    std::optional<std::string_view> time_part;
+    if (count == 1) {
+      if (pieces[0].find(':') != std::string_view::npos) {
+        time_part = pieces[0];
+      } else if (pieces[0].find_first_of("-/.") != std::string_view::npos) {
+        date_part = pieces[0];
+      }
+    } else if (count == 2 || count == 3) {
+      date_part = pieces[0];
+      time_part = pieces[1];
+      // Only the SQL and German styles write a zone name apart from the
+      // time; ISO appends the offset to it.
+      if (count == 3 &&
+          (pieces[0].find_first_of("/.") == std::string_view::npos ||
+           pieces[1].find_first_of("+-") != std::string_view::npos || !IsZoneName(pieces[2]))) {
+        return DateTimeFault::kNotRecognised;
+      }
+    }
+    // An era mark belongs to a date.
+    if (!date_part && (bc || !time_part)) return DateTimeFault::kNotRecognised;
+    if (date_part && !ReadDatePart(*date_part, order, result)) {
+      return DateTimeFault::kNotRecognised;
+    }
+    if (time_part && !ReadTimePart(*time_part, result)) return DateTimeFault::kNotRecognised;
+  }
   if (bc) result.year = 1 - result.year;
   if (!IsValidDate(result) || !IsValidTime(result)) return DateTimeFault::kNotRecognised;
   if (result.year < kMinYear || result.year > kMaxYear) return DateTimeFault::kYearOutOfRange;
@@ -188,8 +274,13 @@ DateTimeFault ReadDateTime(std::string_view text, DateTimeValue& value) {
   return DateTimeFault::kNone;
 }
 
-bool TextToDateTime(std::string_view text, DateTimeValue& value) {
-  return ReadDateTime(text, value) == DateTimeFault::kNone;
+DateOrder DateOrderOf(std::string_view dateStyle) {
+  return dateStyle.find("DMY") != std::string_view::npos ? DateOrder::kDayFirst
+                                                         : DateOrder::kMonthFirst;
+}
+
+bool TextToDateTime(std::string_view text, DateTimeValue& value, DateOrder order) {
+  return ReadDateTime(text, value, order) == DateTimeFault::kNone;
 }
 
 bool IsLeapYear(int year) {
@@ -232,24 +323,24 @@ TSQLTimeStamp ToTimeStamp(const DateTimeValue& value) {
   return stamp;
 }
 
-DateTimeFault TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp) {
+DateTimeFault TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp, DateOrder order) {
   DateTimeValue value;
-  DateTimeFault fault = ReadDateTime(text, value);
+  DateTimeFault fault = ReadDateTime(text, value, order);
   if (fault == DateTimeFault::kNone && value.hour == 24) fault = DateTimeFault::kEndOfDay;
   if (fault == DateTimeFault::kNone) stamp = ToTimeStamp(value);
   return fault;
 }
 
-DateTimeFault TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds) {
+DateTimeFault TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds, DateOrder order) {
   DateTimeValue value;
-  DateTimeFault fault = ReadDateTime(text, value);
+  DateTimeFault fault = ReadDateTime(text, value, order);
   if (fault == DateTimeFault::kNone) milliseconds = TimeOfDayMilliseconds(value);
   return fault;
 }
 
-DateTimeFault TextToDayNumber(std::string_view text, std::int32_t& day_number) {
+DateTimeFault TextToDayNumber(std::string_view text, std::int32_t& day_number, DateOrder order) {
   DateTimeValue value;
-  DateTimeFault fault = ReadDateTime(text, value);
+  DateTimeFault fault = ReadDateTime(text, value, order);
   if (fault == DateTimeFault::kNone) {
     day_number = DateToDayNumber(value.year, value.month, value.day);
   }
@@ -288,7 +379,8 @@ bool DayNumberToText(std::int32_t day_number, std::string& text) {
   }
   // 400 years have 146097 days: that gives the year within one, then the
   // first days of the years and of the months place the date.
-  int year = static_cast<int>(FloorDivide(static_cast<std::int64_t>(day_number - 1) * 400, 146097)) + 1;
+  int year =
+      static_cast<int>(FloorDivide(static_cast<std::int64_t>(day_number - 1) * 400, 146097)) + 1;
   while (year < kMaxYear && DateToDayNumber(year + 1, 1, 1) <= day_number) ++year;
   while (year > kMinYear && DateToDayNumber(year, 1, 1) > day_number) --year;
   std::int32_t days = day_number - DateToDayNumber(year, 1, 1);

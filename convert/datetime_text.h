@@ -1,7 +1,9 @@
-// Date and time value texts in the server's ISO date style ("2003-05-17",
-// "0044-03-15 BC", "12:30:45.25+02", "12345-01-01 00:00:00+00"), and the
-// forms the host receives them in: TSQLTimeStamp records, milliseconds since
-// midnight and day numbers.
+// Date and time value texts in every date style the server prints: ISO
+// ("2003-05-17", "0044-03-15 BC", "12:30:45.25+02", "12345-01-01
+// 00:00:00+00"), SQL ("05/17/2003 12:30:45.25 CEST"), German ("17.05.2003")
+// and Postgres ("Sat May 17 12:30:45.25 2003"), and the forms the host
+// receives them in: TSQLTimeStamp records, milliseconds since midnight and
+// day numbers.
 #ifndef BWK_CONVERT_DATETIME_TEXT_H
 #define BWK_CONVERT_DATETIME_TEXT_H
 
@@ -32,6 +34,17 @@ struct DateTimeValue {
   bool hasDate = false;
 };
 
+// The order of day and month in the SQL and Postgres styles' dates
+// ("05/17/2003", "17-05-2003"), which the text itself does not show: the
+// server's DateStyle names it (DMY is day first; MDY and YMD are month
+// first). ISO and German dates, and the Postgres style's timestamps, which
+// name the month, read alike in both.
+enum class DateOrder { kMonthFirst, kDayFirst };
+
+// The order a DateStyle value as the server reports it names ("ISO, MDY",
+// "SQL, DMY", "Postgres, YMD", "German, DMY"); month first when it names none.
+DateOrder DateOrderOf(std::string_view dateStyle);
+
 // Why a text was not read.
 enum class DateTimeFault {
   kNone,
@@ -47,7 +60,10 @@ enum class DateTimeFault {
 };
 
 // Reads a date, a time, or a date, one blank and a time, either followed by
-// one blank and the era mark "BC". The year has at least one digit (four as
+// one blank and the era mark "BC". The date is in any of the styles above,
+// `order` telling day from month where the style leaves it open; a time
+// zone's name after the time (the SQL and German styles) or after the year
+// (the Postgres style) is dropped. The year has at least one digit (four as
 // the server prints it, more from year 10000 on); a BC year y becomes the
 // astronomical year 1 - y. The time is hours, minutes and seconds; the
 // seconds may carry up to six fraction digits, read as whole milliseconds
@@ -55,10 +71,12 @@ enum class DateTimeFault {
 // "-05", "+05:30", "-03:30:15") is dropped, so the value is the wall-clock
 // time as printed. 24:00:00 is read as the end of the day. On any fault
 // `value` is left unchanged.
-DateTimeFault ReadDateTime(std::string_view text, DateTimeValue& value);
+DateTimeFault ReadDateTime(std::string_view text, DateTimeValue& value,
+                           DateOrder order = DateOrder::kMonthFirst);
 
 // ReadDateTime, reduced to whether the text was read.
-bool TextToDateTime(std::string_view text, DateTimeValue& value);
+bool TextToDateTime(std::string_view text, DateTimeValue& value,
+                    DateOrder order = DateOrder::kMonthFirst);
 
 // The number of the day on the proleptic Gregorian calendar: 0001-01-01 is
 // day 1, 1899-12-30 is day 693594, and earlier days count on down through 0
@@ -80,9 +98,12 @@ TSQLTimeStamp ToTimeStamp(const DateTimeValue& value);
 // The three conversions as the cursor's getters need them: each reads the
 // text with ReadDateTime and reports its fault, leaving the output unchanged
 // unless the fault is kNone. TextToTimeStamp also refuses the end of a day.
-DateTimeFault TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp);
-DateTimeFault TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds);
-DateTimeFault TextToDayNumber(std::string_view text, std::int32_t& day_number);
+DateTimeFault TextToTimeStamp(std::string_view text, TSQLTimeStamp& stamp,
+                              DateOrder order = DateOrder::kMonthFirst);
+DateTimeFault TextToTimeOfDay(std::string_view text, std::int32_t& milliseconds,
+                              DateOrder order = DateOrder::kMonthFirst);
+DateTimeFault TextToDayNumber(std::string_view text, std::int32_t& day_number,
+                              DateOrder order = DateOrder::kMonthFirst);
 
 // The reverse conversions, from the host's forms to the server's ISO texts
 // ("2003-05-17", "0044-03-15 BC", "12:30:45.250", "2003-05-17 12:30:45.250").

@@ -66,16 +66,4 @@ std::string BuildConnectionText(const ServerAddress& address, std::string_view u
   return text;
 }
 
-std::string SessionOptions(const char* hostOptions) {
-  std::string options = hostOptions ? hostOptions : "";
-  if (!options.empty()) options += ' ';
-  // ISO dates, a C money format and floats printed with every digit they
-  // need to read back as the same value (servers before 12 print 15
-  // significant digits unless asked for more), whatever the server's
-  // defaults; ours come last so they win over a host setting of the same
-  // name.
-  options += "-c DateStyle=ISO -c lc_monetary=C -c extra_float_digits=3";
-  return options;
-}
-
 }  // namespace bwk

@@ -30,10 +30,6 @@ std::string BuildConnectionText(const ServerAddress& address, std::string_view u
                                 std::string_view password, std::string_view options,
                                 std::string_view clientEncoding = {});
 
-// The session settings the value conversions rely on, appended to the host's
-// own PGOPTIONS so that those are kept.
-std::string SessionOptions(const char* hostOptions);
-
 }  // namespace bwk
 
 #endif  // BWK_CONVERT_SERVER_NAME_H

@@ -156,10 +156,7 @@ Status TBWKISQLCommand::ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor,
   // The columns are learned before any row, from the unnamed statement,
   // which the next statement replaces; prepared with the parameters' types,
   // it is described as it will run.
-  ResultPtr described(PrepareWithParameters(handle, sent, values));
-  if (described && Libpq.PQresultStatus(described.get()) == PGRES_COMMAND_OK) {
-    described.reset(Libpq.PQdescribePrepared(handle, ""));
-  }
+  ResultPtr described(DescribeWithParameters(handle, sent, values));
   if (!described) return StatementFailureAsGiven(Libpq.PQerrorMessage(handle));
   if (Libpq.PQresultStatus(described.get()) != PGRES_COMMAND_OK) {
     // An empty text is reported as the whole read reports it.

@@ -139,11 +139,13 @@ SQLResult TBWKISQLConnection::beginTransaction(std::uintptr_t) {
   // The host's "repeatable read" is snapshot isolation, which the server
   // calls REPEATABLE READ; its SERIALIZABLE adds serialization failures that
   // a host written for snapshot isolation does not expect.
+  // Nothing but the transaction's own settings: a session setting made here
+  // would outlive the transaction, on a pooler's server connection that
+  // other clients get next.
   return RunTransaction(TransactionCall::kBegin,
-                        isolationLevel_ == 2 ? "BEGIN; SET DATESTYLE TO ISO; SET TRANSACTION "
-                                               "ISOLATION LEVEL REPEATABLE READ;"
-                                             : "BEGIN; SET DATESTYLE TO ISO; SET TRANSACTION "
-                                               "ISOLATION LEVEL READ COMMITTED;");
+                        isolationLevel_ == 2
+                            ? "BEGIN; SET TRANSACTION ISOLATION LEVEL REPEATABLE READ;"
+                            : "BEGIN; SET TRANSACTION ISOLATION LEVEL READ COMMITTED;");
 }
 
 SQLResult TBWKISQLConnection::RunTransaction(TransactionCall call, const char* sql) {

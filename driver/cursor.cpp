@@ -53,7 +53,8 @@ TBWKISQLCursor::TBWKISQLCursor(const Ref<TBWKISQLConnection>& connection, Result
     : Connection(connection),
       ResultHandle(std::move(result)),
       RowCount(Libpq.PQntuples(ResultHandle.get())),
-      Generation(Connection->Session().Generation()) {}
+      Generation(Connection->Session().Generation()),
+      Dates(Connection->Session().ServerDateOrder()) {}
 
 TBWKISQLCursor::~TBWKISQLCursor() = default;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/status.h"
+#include "convert/datetime_text.h"
 #include "convert/encoding_width.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
@@ -116,6 +117,10 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   // The server connection the cursor was made on, as the session counts
   // them; a large object is read only there.
   std::uint64_t Generation = 0;
+  // The order of day and month in the server's dates when the rows were
+  // asked for (its DateStyle then), which the date and time getters read
+  // them in.
+  DateOrder Dates = DateOrder::kMonthFirst;
   std::unique_ptr<RowStream> Stream;
   // Fields.size(), kept apart for the getters' column check.
   std::uint32_t ColumnCount = 0;

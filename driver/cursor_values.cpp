@@ -150,7 +150,7 @@ SQLResult TBWKISQLCursor::getTimeStamp(std::uint16_t ColumnNumber, void* Value,
   if (TryTextToTimeStamp(text, *static_cast<TSQLTimeStamp*>(Value))) return SQL_SUCCESS;
   return Guarded(ErrorText, [&]() -> Status {
     TSQLTimeStamp v;
-    const DateTimeFault fault = TextToTimeStamp(text, v);
+    const DateTimeFault fault = TextToTimeStamp(text, v, Dates);
     if (fault != DateTimeFault::kNone) {
       return DateTimeRefusal(text, DateTimeTarget::kTimeStamp, fault);
     }
@@ -165,7 +165,7 @@ SQLResult TBWKISQLCursor::getTime(std::uint16_t ColumnNumber, void* Value, std::
   if (!Cell(ColumnNumber, Value, IsBlank, text, status, kTimeOrDateWidth)) return status;
   return Guarded(ErrorText, [&]() -> Status {
     std::int32_t ms;
-    const DateTimeFault fault = TextToTimeOfDay(text, ms);
+    const DateTimeFault fault = TextToTimeOfDay(text, ms, Dates);
     if (fault != DateTimeFault::kNone) return DateTimeRefusal(text, DateTimeTarget::kTime, fault);
     std::memcpy(Value, &ms, sizeof ms);
     return {};
@@ -178,7 +178,7 @@ SQLResult TBWKISQLCursor::getDate(std::uint16_t ColumnNumber, void* Value, std::
   if (!Cell(ColumnNumber, Value, IsBlank, text, status, kTimeOrDateWidth)) return status;
   return Guarded(ErrorText, [&]() -> Status {
     std::int32_t day;
-    const DateTimeFault fault = TextToDayNumber(text, day);
+    const DateTimeFault fault = TextToDayNumber(text, day, Dates);
     if (fault != DateTimeFault::kNone) return DateTimeRefusal(text, DateTimeTarget::kDate, fault);
     std::memcpy(Value, &day, sizeof day);
     return {};

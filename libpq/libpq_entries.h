@@ -61,7 +61,11 @@ inline constexpr int kPgresTuplesChunk = PGRES_PIPELINE_ABORTED + 1;
 // loads, and the slots may be null after a successful load.
 #define BWK_LIBPQ_OPTIONAL(X)                                                   \
   X(PQsetChunkedRowsMode, PQsetChunkedRowsModeFn) X(lo_lseek64, decltype(&::lo_lseek64)) \
-  X(lo_tell64, decltype(&::lo_tell64))
+  X(lo_tell64, decltype(&::lo_tell64)) X(PQsendPrepare, decltype(&::PQsendPrepare))     \
+  X(PQsendDescribePrepared, decltype(&::PQsendDescribePrepared))                          \
+  X(PQenterPipelineMode, decltype(&::PQenterPipelineMode))                                \
+  X(PQexitPipelineMode, decltype(&::PQexitPipelineMode))                                  \
+  X(PQpipelineSync, decltype(&::PQpipelineSync))
 
 // The entry points the driver calls. A library that lacks any of them is not
 // loaded, so after a successful load these slots are never null; every other

@@ -39,9 +39,14 @@ std::string HostClientEncoding(const char* hostOptions) {
 Result<PGconn*> ConnectServer(const ServerAddress& address, std::string_view user,
                               std::string_view password) {
   if (!LoadLibpq().Ok()) return Status::Error(std::string(MessageText(kMsgLibpqNotLoadable)));
+  // No startup options of the driver's own: a pooler refuses those (and
+  // would not keep them on every server connection it hands out), and the
+  // conversions read whatever date style, float text and money the server
+  // sends. A host's PGOPTIONS reaches the server as the client library
+  // sends it for any program.
   const char* hostOptions = std::getenv("PGOPTIONS");
-  std::string text = BuildConnectionText(address, user, password, SessionOptions(hostOptions),
-                                         HostClientEncoding(hostOptions));
+  std::string text =
+      BuildConnectionText(address, user, password, {}, HostClientEncoding(hostOptions));
   PGconn* handle = Libpq.PQconnectdb(text.c_str());
   Wipe(text);
   if (handle && Libpq.PQstatus(handle) == CONNECTION_OK) return handle;

@@ -71,6 +71,11 @@ Result<std::string> ServerSession::VersionText() {
   return std::string(Libpq.PQgetvalue(result->get(), 0, 0));
 }
 
+DateOrder ServerSession::ServerDateOrder() const {
+  const char* style = conn_ ? Libpq.PQparameterStatus(conn_, "DateStyle") : nullptr;
+  return DateOrderOf(style ? style : "");
+}
+
 bool ServerSession::NeedsOwnTransaction() {
   PGconn* conn = Handle();
   return conn && Libpq.PQtransactionStatus(conn) == PQTRANS_IDLE;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/status.h"
+#include "convert/datetime_text.h"
 #include "convert/server_name.h"
 #include "libpq/libpq_entries.h"
 #include "session/schema_cache.h"
@@ -63,6 +64,12 @@ class ServerSession {
   bool IsCurrent(std::uint64_t generation) const { return conn_ && generation == generation_; }
 
   const std::string& DatabaseName() const { return databaseName_; }
+
+  // The order of day and month in the dates the server sends now, from the
+  // DateStyle it last reported (it reports every change, whoever made it:
+  // the server's, database's or role's default, or a host's SET). Month
+  // first when no server connection is open.
+  DateOrder ServerDateOrder() const;
 
   // The server's own description of its release (pg_catalog.version()).
   // Asked each time rather than kept, as the host may reconnect elsewhere.

@@ -43,10 +43,73 @@ bool SendWithParameters(PGconn* handle, const std::string& sql,
                                  a.lengths.data(), a.formats.data(), 0) == 1;
 }
 
-PGresult* PrepareWithParameters(PGconn* handle, const std::string& sql,
-                                const std::vector<const ParameterValue*>& values) {
+namespace {
+
+bool HasPipelineMode() {
+  return Libpq.PQsendPrepare && Libpq.PQsendDescribePrepared && Libpq.PQenterPipelineMode &&
+         Libpq.PQexitPipelineMode && Libpq.PQpipelineSync;
+}
+
+// Reads the results of one request of a pipeline, up to the null that ends
+// them; keeps the first in `kept` when nothing is kept yet and `keep` says
+// so, and clears the others.
+void TakeResults(PGconn* handle, PGresult*& kept, bool (*keep)(PGresult*)) {
+  while (PGresult* result = Libpq.PQgetResult(handle)) {
+    if (!kept && keep(result)) {
+      kept = result;
+    } else {
+      Libpq.PQclear(result);
+    }
+  }
+}
+
+bool Failed(PGresult* result) {
+  return Libpq.PQresultStatus(result) != PGRES_COMMAND_OK;
+}
+
+bool Always(PGresult*) {
+  return true;
+}
+
+}  // namespace
+
+PGresult* DescribeWithParameters(PGconn* handle, const std::string& sql,
+                                 const std::vector<const ParameterValue*>& values) {
   ParameterArrays a(values);
-  return Libpq.PQprepare(handle, "", sql.c_str(), a.Count(), a.types.data());
+  if (!HasPipelineMode() || Libpq.PQenterPipelineMode(handle) != 1) {
+    PGresult* prepared = Libpq.PQprepare(handle, "", sql.c_str(), a.Count(), a.types.data());
+    if (!prepared || Failed(prepared)) return prepared;
+    Libpq.PQclear(prepared);
+    return Libpq.PQdescribePrepared(handle, "");
+  }
+  const bool sent = Libpq.PQsendPrepare(handle, "", sql.c_str(), a.Count(), a.types.data()) == 1 &&
+                    Libpq.PQsendDescribePrepared(handle, "") == 1;
+  PGresult* answer = nullptr;
+  if (Libpq.PQpipelineSync(handle) == 1) {
+    if (sent) {
+      // The prepare's failure, if any, else the description (a request
+      // after a failed one is answered as aborted).
+      TakeResults(handle, answer, Failed);
+      TakeResults(handle, answer, Always);
+    }
+    // Up to the sync's own result, after which the pipeline is idle: at
+    // most the two requests' results (when they were not read above) and
+    // the sync's, each request's ended by a null.
+    bool synced = false;
+    for (int request = 0; request < 3 && !synced; ++request) {
+      while (PGresult* result = Libpq.PQgetResult(handle)) {
+        synced = Libpq.PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        Libpq.PQclear(result);
+        if (synced) break;
+      }
+    }
+  }
+  if (Libpq.PQexitPipelineMode(handle) != 1 && answer) {
+    // Still busy: the connection failed on the way, and says why.
+    Libpq.PQclear(answer);
+    answer = nullptr;
+  }
+  return answer;
 }
 
 }  // namespace bwk

@@ -48,10 +48,16 @@ bool SendWithParameters(PGconn* handle, const std::string& sql,
                         const std::vector<const ParameterValue*>& values);
 
 // Prepares `sql` as the unnamed statement with the types the values will be
-// sent with (PQprepare), so that its description matches the statement run
-// later with SendWithParameters.
-PGresult* PrepareWithParameters(PGconn* handle, const std::string& sql,
-                                const std::vector<const ParameterValue*>& values);
+// sent with, so that its description matches the statement run later with
+// SendWithParameters, and describes it: the description (PQdescribePrepared's
+// result), the prepare's failure, or null when the client library returned
+// no result (the reason is then the connection's). Both go in one request,
+// ended by one sync, where the client library has pipeline mode (14 and
+// later): a pooler in transaction pooling may hand each request ending in a
+// sync to another server connection, whose unnamed statement is another
+// client's. An older library sends them one after the other.
+PGresult* DescribeWithParameters(PGconn* handle, const std::string& sql,
+                                 const std::vector<const ParameterValue*>& values);
 
 }  // namespace bwk
 

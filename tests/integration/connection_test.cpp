@@ -260,15 +260,30 @@ TEST(Connection, TerminatedBackendIsReportedAndReconnects) {
   EXPECT_EQ(Scalar(conn.get(), "select 41 + 1"), "42");
 }
 
-TEST(Connection, SessionGetsIsoDatesWhateverTheServerDefault) {
+// The driver sends no settings of its own, at the start or in a
+// transaction: the role's date style and monetary locale, and the server's
+// float digits, are what its sessions run with, before and after a
+// transaction of the interface's; a pooler hands out server connections
+// with exactly those.
+TEST(Connection, SessionKeepsTheRolesSettingsAndGetsNoneOfTheDrivers) {
   PgSide side;
   side.Exec("drop role if exists bwk_dmy");
   side.Exec("create role bwk_dmy login password 'dmy-secret'");
   side.Exec("alter role bwk_dmy set datestyle = 'SQL, DMY'");
   side.Exec("alter role bwk_dmy set lc_monetary = 'C'");
+  const std::string floatDigits = side.Value(
+      "select reset_val from pg_settings"
+      " where name = 'extra_float_digits'");
   auto conn = ConnectAs("bwk_dmy", "dmy-secret");
-  EXPECT_EQ(Scalar(conn.get(), "select date '2003-05-17'::text"), "2003-05-17");
-  EXPECT_EQ(Scalar(conn.get(), "show lc_monetary"), "C");
+  for (int transaction = 0; transaction < 2; ++transaction) {
+    SCOPED_TRACE(transaction ? "after a transaction" : "connected");
+    EXPECT_EQ(Scalar(conn.get(), "show datestyle"), "SQL, DMY");
+    EXPECT_EQ(Scalar(conn.get(), "show lc_monetary"), "C");
+    EXPECT_EQ(Scalar(conn.get(), "show extra_float_digits"), floatDigits);
+    EXPECT_EQ(Scalar(conn.get(), "select date '2003-05-07'::text"), "07/05/2003");
+    ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS) << ErrorText(conn.get());
+    ASSERT_EQ(conn->commit(0), SQL_SUCCESS) << ErrorText(conn.get());
+  }
   conn->disconnect();
   side.Exec("drop role bwk_dmy");
 }

@@ -45,6 +45,34 @@ std::string ServerDayNumber(PgSide& side, const std::string& date) {
   return side.Value("select " + date + "::date - date '0001-01-01' + 1");
 }
 
+// The driver sets no date style: whatever style and order the server's,
+// the database's or the role's settings give (or a host's SET), the getters
+// read the same values, including the ambiguous day-and-month dates of the
+// SQL and Postgres styles.
+TEST(DateTimeValues, EveryDateStyleReadsTheSameValues) {
+  PgSide side;
+  const std::string day = ServerDayNumber(side, "'2003-05-07'");
+  const std::string bcDay = ServerDayNumber(side, "'0044-03-15 BC'");
+  const DateTimeCase cases[] = {
+      {"date '2003-05-07'", fldDATE, day},
+      {"date '0044-03-15 BC'", fldDATE, bcDay},
+      {"timestamp '2003-05-07 12:30:45.25'", fldDATETIME, "2003-05-07 12:30:45.250"},
+      {"timestamptz '2003-05-07 12:30:45.25+00'", fldDATETIME, "2003-05-07 14:30:45.250"},
+      {"timestamptz '0044-03-15 12:00:00 BC'", fldDATETIME, "-43-03-15 12:00:00.000"},
+      {"timestamp '12345-01-02 03:04:05'", fldDATETIME, "12345-01-02 03:04:05.000"},
+      {"timestamp '2003-05-07 12:30:45'", fldDATE, day},
+      {"timestamp '2003-05-07 12:30:45'", fldTIME, "45045000"},
+  };
+  auto conn = ConnectSuper();
+  Execute(conn.get(), "set timezone = 'Europe/Berlin'");
+  for (const char* style : {"ISO, MDY", "ISO, DMY", "SQL, MDY", "SQL, DMY", "SQL, YMD",
+                            "German, DMY", "Postgres, MDY", "Postgres, DMY", "Postgres, YMD"}) {
+    SCOPED_TRACE(style);
+    Execute(conn.get(), std::string("set datestyle = '") + style + "'");
+    for (const auto& c : cases) ExpectReads(conn.get(), c);
+  }
+}
+
 TEST(DateTimeValues, BcDatesAndTimestampsReadAsAstronomicalYears) {
   PgSide side;
   auto conn = ConnectInUtc();

@@ -98,6 +98,89 @@ TEST(DateTimeTextTest, RejectsTextsItDoesNotRecogniseAndKeepsTheValue) {
   }
 }
 
+// Every date style as the server prints the same values (PostgreSQL 15,
+// time zone Europe/Berlin): the day-first and the month-first order of the
+// SQL and Postgres styles read the same text differently, so each case
+// names the order the server's DateStyle gives.
+TEST(DateTimeTextTest, ReadsEveryDateStyleInTheServersOrder) {
+  constexpr auto kMonth = DateOrder::kMonthFirst;
+  constexpr auto kDay = DateOrder::kDayFirst;
+  const DateTimeValue date{2003, 5, 17, 0, 0, 0, 0, true};
+  const DateTimeValue stamp{2003, 5, 17, 12, 30, 45, 250, true};
+  const DateTimeValue bc{-43, 3, 15, 0, 0, 0, 0, true};
+  const DateTimeValue bcStamp{-43, 3, 15, 12, 0, 0, 0, true};
+  const DateTimeValue late{12345, 1, 2, 3, 4, 5, 0, true};
+  const struct {
+    const char* text;
+    DateOrder order;
+    DateTimeValue value;
+  } cases[] = {
+      // SQL, MDY (YMD prints the same).
+      {"05/17/2003", kMonth, date},
+      {"05/17/2003 12:30:45.25", kMonth, stamp},
+      {"05/17/2003 12:30:45.25 CEST", kMonth, stamp},
+      {"03/15/0044 BC", kMonth, bc},
+      {"03/15/0044 12:00:00 LMT BC", kMonth, bcStamp},
+      {"01/02/12345 03:04:05", kMonth, late},
+      // SQL, DMY, with zones named by letters, digits and offsets.
+      {"17/05/2003", kDay, date},
+      {"17/05/2003 12:30:45.25 CEST", kDay, stamp},
+      {"17/05/2003 12:30:45.25 -03", kDay, stamp},
+      {"17/05/2003 12:30:45.25 +05:30", kDay, stamp},
+      {"15/03/0044 12:00:00 LMT BC", kDay, bcStamp},
+      {"02/01/12345 03:04:05", kDay, late},
+      // German, day first whatever the order.
+      {"17.05.2003", kMonth, date},
+      {"17.05.2003 12:30:45.25 CEST", kMonth, stamp},
+      {"15.03.0044 BC", kDay, bc},
+      {"02.01.12345 03:04:05", kMonth, late},
+      // Postgres, MDY (YMD prints the same) and DMY: dates with "-", and
+      // timestamps that name the month.
+      {"05-17-2003", kMonth, date},
+      {"17-05-2003", kDay, date},
+      {"03-15-0044 BC", kMonth, bc},
+      {"Sat May 17 12:30:45.25 2003", kMonth, stamp},
+      {"Sat May 17 12:30:45.25 2003 CEST", kDay, stamp},
+      {"Sat 17 May 12:30:45.25 2003", kDay, stamp},
+      {"Sat 17 May 12:30:45.25 2003 -03", kMonth, stamp},
+      {"Fri Mar 15 12:00:00 0044 LMT BC", kMonth, bcStamp},
+      {"Fri 15 Mar 12:00:00 0044 BC", kDay, bcStamp},
+      {"Tue Jan 02 03:04:05 12345", kMonth, late},
+      // ISO is read alike in both orders.
+      {"2003-05-17 12:30:45.25+02", kDay, stamp},
+      {"0044-03-15 BC", kDay, bc},
+  };
+  for (const auto& c : cases) {
+    DateTimeValue value;
+    ASSERT_EQ(ReadDateTime(c.text, value, c.order), DateTimeFault::kNone) << c.text;
+    ExpectSameValue(value, c.value, c.text);
+  }
+  EXPECT_EQ(DateOrderOf("SQL, DMY"), kDay);
+  EXPECT_EQ(DateOrderOf("Postgres, DMY"), kDay);
+  EXPECT_EQ(DateOrderOf("ISO, MDY"), kMonth);
+  EXPECT_EQ(DateOrderOf("Postgres, YMD"), kMonth);
+  EXPECT_EQ(DateOrderOf(""), kMonth);
+}
+
+TEST(DateTimeTextTest, RefusesMalformedTextsOfTheOtherStyles) {
+  for (const char* text :
+       {// A day first in the month-first order, and fields of the wrong width.
+        "17/05/2003", "5/17/2003", "05/17/03", "17.5.2003", "05-17-03", "05/17/2003/01",
+        // A zone name only apart from the time, only in the SQL and German
+        // styles, only once, and only of letters, digits, signs and colons.
+        "2003-05-17 12:30:45 CEST", "05/17/2003 CEST", "05/17/2003 12:30:45+02 CEST",
+        "05/17/2003 12:30:45 CE$T", "05/17/2003 12:30:45 CEST CEST",
+        // Postgres timestamps: a day name, one month name, the year last.
+        "Sun May 17 12:30:45", "Xyz May 17 12:30:45 2003", "Sat May Jun 12:30:45 2003",
+        "Sat 17 18 12:30:45 2003", "Sat May 7 12:30:45 2003", "Sat May 17 12:30:45 03",
+        "Sat May 17 12:30:45+02 2003", "Sat May 32 12:30:45 2003", "Sat May 17 2003 12:30:45",
+        "Sat May 17 12:30:45 2003 CEST x"}) {
+    DateTimeValue value{1, 2, 3, 4, 5, 6, 7, true};
+    EXPECT_NE(ReadDateTime(text, value, DateOrder::kMonthFirst), DateTimeFault::kNone) << text;
+    ExpectSameValue(value, {1, 2, 3, 4, 5, 6, 7, true}, text);
+  }
+}
+
 TEST(DateTimeTextTest, SaysWhyATextIsNotRead) {
   const struct {
     const char* text;

@@ -56,12 +56,5 @@ TEST(BuildConnectionText, QuotesEveryValueAndSkipsEmptyOnes) {
   }
 }
 
-TEST(SessionOptions, KeepsTheHostsOptionsAndAddsOursLast) {
-  EXPECT_EQ(SessionOptions(nullptr), "-c DateStyle=ISO -c lc_monetary=C -c extra_float_digits=3");
-  EXPECT_EQ(SessionOptions(""), "-c DateStyle=ISO -c lc_monetary=C -c extra_float_digits=3");
-  EXPECT_EQ(SessionOptions("-c search_path=x"),
-            "-c search_path=x -c DateStyle=ISO -c lc_monetary=C -c extra_float_digits=3");
-}
-
 }  // namespace
 }  // namespace bwk

@@ -7,19 +7,25 @@
 #                                 interface headers, libexec/dbexpbwk/
 #                                 pgcluster (dbxsql's throwaway server),
 #                                 share/doc/dbexpbwk/ the documents
-#   cpack -G DEB                  the same layout under /usr, as a .deb
 #
-# A Release build keeps the build machine's paths out of what it writes
-# (-ffile-prefix-map), so that two builds of one commit in two places give
-# the same files; tools/package makes the release packages from it.
+# tools/package builds with BWK_PACKAGE_BUILD=ON (and CMAKE_BUILD_TYPE
+# Release): debug information that it moves into a separate archive before
+# stripping, none of the build machine's paths in what the compiler writes
+# (-ffile-prefix-map) and no link time in a Windows file's header, so that
+# two builds of one commit, in two places, give the same files.
 
 set(BWK_PRODUCT_NAME "dbexpbwk")
 set(BWK_COPYRIGHT_HOLDER "The dbexpbwk authors")
 set(BWK_COPYRIGHT "Copyright (c) 2026 ${BWK_COPYRIGHT_HOLDER}; MIT licence")
 
-add_compile_options(
-  "$<$<CONFIG:Release>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=>"
-  "$<$<CONFIG:Release>:-ffile-prefix-map=${CMAKE_BINARY_DIR}/=>")
+option(BWK_PACKAGE_BUILD "Build the files of a release package (tools/package)" OFF)
+if(BWK_PACKAGE_BUILD)
+  add_compile_options(-g -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+                      -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+  if(WIN32)
+    add_link_options(-Wl,--no-insert-timestamp)
+  endif()
+endif()
 
 # The version text, compiled into the library.
 configure_file(${CMAKE_SOURCE_DIR}/cmake/version_text.c.in
@@ -44,7 +50,8 @@ function(bwk_version_resource target file_name description)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/release/${target}_version.rc)
 endfunction()
 
-# The install layout and the Debian package, once every target exists.
+# The install layout, once every target exists (the Linux packages are laid
+# out by it; the Windows zip is one flat folder, see tools/package).
 macro(bwk_release_install)
   # The file names hosts load stay libdbexpbwk.so and
   # dbexpbwk.dll; on Windows the DLLs sit beside the programs in bin/, where
@@ -54,7 +61,7 @@ macro(bwk_release_install)
   file(GLOB BWK_PUBLIC_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/*.h
        ${CMAKE_SOURCE_DIR}/include/*.pas)
   install(FILES ${BWK_PUBLIC_HEADERS} DESTINATION include)
-  install(FILES README.md CHANGELOG.md LICENSE THIRD-PARTY-NOTICES DESTINATION ${BWK_DOC_DIR})
+  install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${BWK_DOC_DIR})
   install(DIRECTORY docs/ DESTINATION ${BWK_DOC_DIR}/docs FILES_MATCHING PATTERN "*.md")
   if(BWK_TOOLS)
     install(TARGETS dbxsql RUNTIME DESTINATION bin)
@@ -63,19 +70,4 @@ macro(bwk_release_install)
     endif()
   endif()
 
-  # cpack -G DEB in a Linux build tree: the install layout under /usr.
-  set(CPACK_PACKAGE_NAME dbexpbwk)
-  set(CPACK_PACKAGE_VENDOR "${BWK_COPYRIGHT_HOLDER}")
-  set(CPACK_PACKAGE_CONTACT "${BWK_COPYRIGHT_HOLDER}")
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dbExpress driver for PostgreSQL, with the dbxsql shell")
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-  # The driver loads libpq.so.5 at run time (it is not linked, so the
-  # dependency is named here); dbxsql links readline.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpq5, libc6, libstdc++6, libreadline8")
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql")
-  set(CPACK_GENERATOR DEB)
-  include(CPack)
 endmacro()

@@ -66,9 +66,14 @@ expect "THIRD-PARTY-NOTICES carries PostgreSQL's licence" \
   grep -q "PostgreSQL Global Development Group" "$tree/THIRD-PARTY-NOTICES"
 
 # dbxsql.exe from the unpacked folder: the versions, and a statement.
+# The Wine runner is a bash script, which warns when the locale that sets
+# Wine's code page is not generated on Linux; that line is not dbxsql's.
 cd "$tree" || exit 1
-run() { PGPASSWORD=$BWK_PGPASSWORD "$wine_run" dbxsql.exe "$@" \
-  --server "$BWK_PGHOST:$BWK_PGPORT/$BWK_PGDATABASE" --user "$BWK_PGPASSUSER" 2>&1 | tr -d '\r'; }
+run() {
+  PGPASSWORD=$BWK_PGPASSWORD "$wine_run" dbxsql.exe "$@" \
+    --server "$BWK_PGHOST:$BWK_PGPORT/$BWK_PGDATABASE" --user "$BWK_PGPASSUSER" 2>&1 |
+    tr -d '\r' | grep -v '^bash: warning: setlocale: '
+}
 report=$(run --version)
 expect "dbxsql.exe --version: dbxsql" grep -qx "dbxsql $version" <<<"$report"
 expect "dbxsql.exe --version: the driver beside it" \

@@ -8,8 +8,10 @@
 #                                 pgcluster (dbxsql's throwaway server),
 #                                 share/doc/dbexpbwk/ the documents
 #
-# tools/package builds with BWK_PACKAGE_BUILD=ON (and CMAKE_BUILD_TYPE
-# Release): debug information that it moves into a separate archive before
+# tools/package builds with BWK_PACKAGE_BUILD=ON and CMAKE_BUILD_TYPE
+# RelWithDebInfo, optimised as the tests run (GCC 12's -O3 of Release warns
+# falsely on std::string concatenation, -Wrestrict): debug information that
+# it moves into a separate archive before
 # stripping, none of the build machine's paths in what the compiler writes
 # (-ffile-prefix-map) and no link time in a Windows file's header, so that
 # two builds of one commit, in two places, give the same files.

@@ -18,7 +18,8 @@ namespace bwk::dbxsql {
 namespace {
 
 // The pgcluster script: in an installed tree ../libexec/dbexpbwk/pgcluster
-// from the program, else the one of the source tree the build came from.
+// from the program, else the one the build names (the source tree's; a
+// package build names none, see tools/dbxsql/CMakeLists.txt).
 std::string PgclusterPath() {
   const std::string directory = platform::ProgramDirectory();
   if (!directory.empty()) {

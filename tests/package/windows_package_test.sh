@@ -31,6 +31,7 @@ unzip -q "$work/dist/$name.zip" -d "$work/unpacked"
 unzip -q "$work/dist/$name-debug.zip" -d "$work/debug"
 tree=$work/unpacked/$name
 beside=$(cd "$(dirname "$libpq")" && ls -- *.dll)
+# shellcheck disable=SC2086 # $beside is a list of DLL names
 compare "the files" "$(printf '%s\n' CHANGELOG.md LICENSE README-windows.md THIRD-PARTY-NOTICES \
   dbexpbwk.dll dbxsql.exe $beside | sort)" "$(ls "$tree" | sort)"
 compare "the debug files" "dbexpbwk.dll.debug
@@ -81,7 +82,7 @@ expect "dbxsql.exe --version: the driver beside it" \
 expect "dbxsql.exe --version: the client library" \
   grep -qx "client library libpq ${libpq_version}" <<<"$report"
 expect "dbxsql.exe --version: the server" grep -qE '^server PostgreSQL [0-9]+' <<<"$report"
-[[ $failed == 0 ]] || printf '%s\n' "$report"
+[[ ${failed:-0} == 0 ]] || printf '%s\n' "$report"
 compare "a statement from the unpacked folder" " answer
 --------
      42

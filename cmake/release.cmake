@@ -22,8 +22,11 @@ set(BWK_COPYRIGHT "Copyright (c) 2026 ${BWK_COPYRIGHT_HOLDER}; MIT licence")
 
 option(BWK_PACKAGE_BUILD "Build the files of a release package (tools/package)" OFF)
 if(BWK_PACKAGE_BUILD)
-  add_compile_options(-g -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
-                      -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+  # Without a trailing slash, so the compile directory itself is mapped
+  # too; the build tree is inside the source tree, and the last map that
+  # matches a path wins.
+  add_compile_options(-g -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+                      -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
   if(WIN32)
     add_link_options(-Wl,--no-insert-timestamp)
   endif()

@@ -144,6 +144,18 @@ if(TARGET dbxsql)
     ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT}")
 endif()
 
+# The zip package, unpacked into an empty folder and run from there under
+# Wine (tools/package packs this build's files with its libpq.dll).
+if(TARGET dbxsql)
+  add_test(NAME package_windows
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package/windows_package_test.sh ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${BWK_LIBPQ_DLL} ${CMAKE_CROSSCOMPILING_EMULATOR}
+            ${PGCLUSTER_DIR}/env)
+  set_tests_properties(package_windows PROPERTIES
+    FIXTURES_REQUIRED pg RESOURCE_LOCK pgserver TIMEOUT 300
+    ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT}")
+endif()
+
 # The export and import tables, read on the build machine (dbxsql.exe, too,
 # needs only system DLLs).
 set(programs_to_check "")

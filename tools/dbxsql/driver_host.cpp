@@ -8,7 +8,13 @@ namespace bwk::dbxsql {
 std::string DefaultDriverPath() {
   const std::string directory = platform::ProgramDirectory();
   if (directory.empty()) return hostkit::kDriverFileName;
-  return platform::JoinPath(directory, hostkit::kDriverFileName);
+  const std::string beside = platform::JoinPath(directory, hostkit::kDriverFileName);
+  // An installed tree keeps programs in bin/ and libraries in lib/.
+  const std::string installed = platform::JoinPath(
+      platform::JoinPath(platform::JoinPath(directory, ".."), "lib"), hostkit::kDriverFileName);
+  if (!platform::RegularFileExists(beside) && platform::RegularFileExists(installed))
+    return installed;
+  return beside;
 }
 
 Held<ISQLDriver> LoadDriver(const std::string& path, std::string& error) {

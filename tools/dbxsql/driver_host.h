@@ -15,7 +15,9 @@ using hostkit::ErrorText;
 using hostkit::Held;
 
 // The driver library beside this program: <directory of the executable>/libdbexpbwk.so
-// (dbexpbwk.dll on Windows).
+// (dbexpbwk.dll on Windows), else, in an installed tree, ../lib/libdbexpbwk.so.
+// When neither exists, the path beside the program, which the loader's
+// error then names.
 std::string DefaultDriverPath();
 
 // Loads the library at `path` (kept loaded for the life of the process) and

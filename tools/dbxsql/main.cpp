@@ -19,6 +19,7 @@
 #include "tools/dbxsql/options.h"
 #include "tools/dbxsql/session.h"
 #include "tools/dbxsql/startup.h"
+#include "tools/dbxsql/version_report.h"
 
 namespace bwk::dbxsql {
 namespace {
@@ -89,9 +90,13 @@ int Main(int argc, char** argv) {
     std::cerr << "dbxsql: " << kNotOfferedText << "\nTry dbxsql --help.\n";
     return kExitNoSession;
   }
-  const bool interactive = options.inputs.empty() && StandardInputIsTerminal();
   const std::string driverPath =
       options.driverPath.empty() ? DefaultDriverPath() : options.driverPath;
+  if (options.version && options.server.empty()) {
+    std::cout << VersionReport(driverPath, nullptr);
+    return DriverFileVersion(driverPath) ? 0 : kExitNoSession;
+  }
+  const bool interactive = options.inputs.empty() && StandardInputIsTerminal();
   Held<ISQLDriver> driver = LoadDriver(driverPath, error);
   if (!driver) {
     std::cerr << "dbxsql: " << error << "\n";
@@ -99,6 +104,14 @@ int Main(int argc, char** argv) {
   }
   LocalCluster cluster;
   SessionSettings settings;
+  if (options.version) {
+    Held<ISQLConnection> connection;
+    const bool connected = ConnectToServer(driver.get(), options, settings, connection, error);
+    std::cout << VersionReport(driverPath, connected ? connection.get() : nullptr);
+    if (connected) return 0;
+    std::cerr << "dbxsql: " << error << "\n";
+    return kExitNoSession;
+  }
   settings.csv = options.csv;
   settings.timing = options.timing;
   Held<ISQLConnection> connection;

@@ -7,7 +7,7 @@
 namespace bwk::dbxsql {
 namespace {
 
-enum LongOnly { kDriver = 256, kPgbin, kCsv, kContinue, kTiming };
+enum LongOnly { kDriver = 256, kPgbin, kCsv, kContinue, kTiming, kVersion };
 
 const option kLongOptions[] = {
     {"server", required_argument, nullptr, 's'},
@@ -21,6 +21,7 @@ const option kLongOptions[] = {
     {"driver", required_argument, nullptr, kDriver},
     {"pgbin", required_argument, nullptr, kPgbin},
     {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -56,9 +57,12 @@ Windows, where --server is required).
                              is still 1)
       --timing               print how long each statement took
       --driver PATH          the driver library (default: libdbexpbwk.so
-                             beside this program)
+                             beside this program, else in ../lib)
       --pgbin DIR            PostgreSQL server binaries for the throwaway server
   -h, --help                 print this help
+      --version              print the versions of dbxsql and the driver;
+                             with --server, also of the client library and
+                             the server, and connect to nothing else
 
 Server names (HOST and PORT may be lists joined by commas):
   )" + ServerNameForms("\n  ") +
@@ -111,6 +115,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         break;
       case 'h':
         options.help = true;
+        break;
+      case kVersion:
+        options.version = true;
         break;
       case ':':
         error = "option " + OptionName(argv) + " needs a value";

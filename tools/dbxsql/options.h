@@ -25,6 +25,7 @@ struct Options {
   bool continueOnError = false;
   bool timing = false;
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv. Returns false with a message in `error` for a bad command line.

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "hostkit/statement.h"
+#include "port/platform.h"
 #include "tools/dbxsql/console.h"
 #include "tools/dbxsql/password_prompt.h"
 #include "tools/dbxsql/sample_database.h"
@@ -15,6 +16,18 @@
 
 namespace bwk::dbxsql {
 namespace {
+
+// The pgcluster script: in an installed tree ../libexec/dbexpbwk/pgcluster
+// from the program, else the one the build names (the source tree's; a
+// package build names none, see tools/dbxsql/CMakeLists.txt).
+std::string PgclusterPath() {
+  const std::string directory = platform::ProgramDirectory();
+  if (!directory.empty()) {
+    const std::string installed = platform::JoinPath(directory, "../libexec/dbexpbwk/pgcluster");
+    if (platform::RegularFileExists(installed)) return installed;
+  }
+  return DBXSQL_PGCLUSTER;
+}
 
 std::string DefaultUser() {
   if (const char* user = std::getenv("PGUSER"); user && *user) return user;
@@ -83,7 +96,7 @@ bool ConnectToServer(ISQLDriver* driver, const Options& options, SessionSettings
 bool ConnectToSample(ISQLDriver* driver, const Options& options, LocalCluster& cluster,
                      SessionSettings& settings, Held<ISQLConnection>& connection,
                      std::string& error) {
-  if (!cluster.Start(DBXSQL_PGCLUSTER, options.pgbin, error)) return false;
+  if (!cluster.Start(PgclusterPath(), options.pgbin, error)) return false;
   settings.user = cluster.Superuser();
   const std::string password = cluster.SuperuserPassword();
   Held<ISQLConnection> admin;

@@ -71,7 +71,7 @@ SQLResult TBWKISQLCommand::GetOption(std::int32_t Option, void* PropValue, std::
     case commNativeHandle: {
       // The whole pointer: a 32-bit write would cut it on 64-bit hosts.
       if (!PropValue) return SQL_ERROR;
-      PGconn* handle = Connection->Session().Handle();
+      PGconn* handle = Connection->Session().NativeHandle();
       std::memcpy(PropValue, &handle, sizeof handle);
       return SQL_SUCCESS;
     }

@@ -20,12 +20,13 @@ namespace bwk::test {
 namespace {
 
 // How long a native-handle request and the release of a cancelled stream
-// may take, on a busy machine; reading the ten million rows of the stream
-// takes far longer (about 45 seconds in a plain build).
+// may take, on a busy machine; reading the thirty million rows of the
+// stream takes far longer (about 10 seconds in a plain build on an idle
+// machine, several times that on a busy one).
 #if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
 constexpr double kAtOnceSeconds = 20.0;
 #else
-constexpr double kAtOnceSeconds = 5.0;
+constexpr double kAtOnceSeconds = 3.0;
 #endif
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -148,7 +149,7 @@ TEST(StreamRelease, TheHostsOwnCancelStopsAHugeReadAtOnce) {
     SCOPED_TRACE(readOn ? "read on after the cancel" : "released after the cancel");
     auto conn = ConnectSuper();
     int pid = std::stoi(Scalar(conn.get(), "select pg_backend_pid()"));
-    auto cursor = Stream(conn.get(), "select generate_series(1, 10000000)", 1000);
+    auto cursor = Stream(conn.get(), "select generate_series(1, 30000000)", 1000);
     ASSERT_EQ(cursor->next(), SQL_SUCCESS);
     auto started = std::chrono::steady_clock::now();
     void* handle = nullptr;

@@ -31,6 +31,10 @@ constexpr std::pair<MessageId, std::string_view> kMessages[] = {
      "PostgreSQL does not support stored procedures. Use functions instead."},
     {kMsgStreamCut, "The server connection was closed before all rows arrived."},
     {kMsgStaleConnection, "The server connection this object was made on is closed."},
+    {kMsgNumberedMarker,
+     "The statement holds the numbered parameter marker %s, which cannot be mixed with ? "
+     "parameter markers: it would silently take the value of the parameter set for a ? marker. "
+     "Write ? for every parameter; nothing was sent."},
 };
 
 }  // namespace

@@ -30,6 +30,7 @@ enum MessageId : int {
   kMsgNoStoredProcedures = 65343,
   kMsgStreamCut = 65344,
   kMsgStaleConnection = 65345,
+  kMsgNumberedMarker = 65350,
 };
 
 // The raw text of a message, with its %s placeholder if it has one. An

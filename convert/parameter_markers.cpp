@@ -36,6 +36,8 @@ class MarkerScanner {
   bool TokenAfterAnEnd() const { return tokenAfterEnd_; }
   // After Run: where the first token after the last such ";" begins, or 0.
   std::size_t LastStatementStart() const { return lastStart_; }
+  // After Run: where the first numbered parameter begins, or npos.
+  std::size_t FirstNumbered() const { return firstNumbered_; }
 
  private:
   char At(std::size_t i) const { return i < sql_.size() ? sql_[i] : '\0'; }
@@ -119,6 +121,7 @@ class MarkerScanner {
   void Dollar() {
     std::size_t i = pos_ + 1;
     if (IsDigit(At(i))) {
+      if (firstNumbered_ == std::string_view::npos) firstNumbered_ = pos_;
       while (IsDigit(At(i))) ++i;
       pos_ = i;
       return;
@@ -163,6 +166,7 @@ class MarkerScanner {
   // A ";" was read and no token has followed it yet.
   bool endPending_ = false;
   std::size_t lastStart_ = 0;
+  std::size_t firstNumbered_ = std::string_view::npos;
 };
 
 }  // namespace
@@ -188,6 +192,13 @@ std::size_t LastStatementStart(std::string_view sql, MarkerSyntax syntax) {
 
 std::size_t CountParameterMarkers(std::string_view sql, MarkerSyntax syntax) {
   return FindParameterMarkers(sql, syntax).size();
+}
+
+std::size_t FindNumberedParameter(std::string_view sql, MarkerSyntax syntax) {
+  if (sql.find('$') == std::string_view::npos) return std::string_view::npos;
+  MarkerScanner scanner(sql, syntax);
+  scanner.Run();
+  return scanner.FirstNumbered();
 }
 
 std::string NumberParameterMarkers(std::string_view sql, MarkerSyntax syntax) {

@@ -31,6 +31,12 @@ std::vector<std::size_t> FindParameterMarkers(std::string_view sql, MarkerSyntax
 
 std::size_t CountParameterMarkers(std::string_view sql, MarkerSyntax syntax = {});
 
+// The byte offset of the first numbered parameter ("$" and digits, $1, $2,
+// ...) the server's lexer would read in `sql`, or npos when there is none.
+// Such a marker beside `?` markers would take the value numbered for one of
+// them.
+std::size_t FindNumberedParameter(std::string_view sql, MarkerSyntax syntax = {});
+
 // Whether a statement follows a ";" of `sql` that ends one: a ";" inside a
 // literal, identifier or comment ends nothing, and blanks, comments and
 // further ";" after the last statement are no statement.

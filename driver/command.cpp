@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/messages.h"
+#include "convert/parameter_markers.h"
 #include "driver/cursor.h"
 #include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
@@ -71,7 +72,7 @@ SQLResult TBWKISQLCommand::GetOption(std::int32_t Option, void* PropValue, std::
     case commNativeHandle: {
       // The whole pointer: a 32-bit write would cut it on 64-bit hosts.
       if (!PropValue) return SQL_ERROR;
-      PGconn* handle = Connection->Session().Handle();
+      PGconn* handle = Connection->Session().NativeHandle();
       std::memcpy(PropValue, &handle, sizeof handle);
       return SQL_SUCCESS;
     }
@@ -153,6 +154,13 @@ Status TBWKISQLCommand::ExecuteStreaming(PGconn* handle, ISQLCursor** Cursor,
                                          const std::string& numbered,
                                          const std::vector<const ParameterValue*>& values) {
   const std::string& sent = values.empty() ? SQLText : numbered;
+  // Prepared, a $n with no parameter would be given a type and the
+  // statement refused only at its first row; read whole, the server
+  // refuses it at once, as without the option.
+  if (values.empty() &&
+      FindNumberedParameter(SQLText, MarkerSyntaxOf(handle)) != std::string::npos) {
+    return ExecuteWhole(handle, Cursor, numbered, values);
+  }
   // The columns are learned before any row, from the unnamed statement,
   // which the next statement replaces; prepared with the parameters' types,
   // it is described as it will run.

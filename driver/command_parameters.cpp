@@ -2,7 +2,9 @@
 // once into the form they are sent in, and their match with the markers of
 // the prepared text at each execution.
 #include <string>
+#include <string_view>
 
+#include "common/messages.h"
 #include "convert/parameter_markers.h"
 #include "driver/command.h"
 #include "driver/interface_guard.h"
@@ -66,6 +68,14 @@ std::size_t TBWKISQLCommand::MarkerCount() const {
 Status TBWKISQLCommand::BindParameters(std::string& numbered,
                                        std::vector<const ParameterValue*>& values) {
   MarkerSyntax syntax = MarkerSyntaxOf(Connection->Session().Handle());
+  // The markers become $1, $2, ...: a $n the host wrote would be bound to
+  // the value of whichever marker got that number.
+  if (std::size_t at = FindNumberedParameter(SQLText, syntax); at != std::string::npos) {
+    // "$" and its digits; npos (no end) takes the rest of the text.
+    std::size_t end = SQLText.find_first_not_of("0123456789", at + 1);
+    return Status::Error(
+        FormatMessage(kMsgNumberedMarker, std::string_view(SQLText).substr(at, end - at)));
+  }
   std::size_t markers = CountParameterMarkers(SQLText, syntax);
   if (markers != Parameters.size()) {
     return Status::Error("The statement has " + std::to_string(markers) + " parameter marker" +

@@ -98,7 +98,7 @@ SQLResult TBWKISQLConnection::GetOption(std::int32_t Option, void* PropValue,
     }
     case connNativeHandle: {
       if (!PropValue || !Length) return SQL_ERROR;
-      PGconn* handle = session_.Handle();
+      PGconn* handle = session_.NativeHandle();
       std::memcpy(PropValue, &handle, sizeof handle);
       *Length = sizeof handle;
       return SQL_SUCCESS;

@@ -34,10 +34,12 @@ std::int16_t ClampToInt16(std::int64_t v) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, 0, kMaxPrecision));
 }
 
-// The length a string column's modifier declares; an array's modifier is
-// its element's, no length of the array's own.
+// The length a string column's modifier declares, or an enum's longest
+// label, as getColumns reports them; an array's modifier is its element's,
+// no length of the array's own.
 std::optional<std::int32_t> DeclaredCharacters(const TBWKTypeMapping& type, std::int32_t modifier) {
   if (type.IsArray) return std::nullopt;
+  if (type.EnumLabelCharacters > 0) return type.EnumLabelCharacters;
   return DecodeDeclaredLength(type.TypeName, modifier);
 }
 

@@ -75,7 +75,9 @@ inline constexpr std::int32_t drvBlobSize = 0;
 inline constexpr std::int32_t connBlockingMode = 1;
 inline constexpr std::int32_t connBlobSize = 2;
 inline constexpr std::int32_t connIsolationLevel = 6;
-inline constexpr std::int32_t connNativeHandle = 7;  // the client library's PGconn*
+// The client library's PGconn*, as it is: a streamed read in flight is left
+// running, so that a host can send the client library's cancel request.
+inline constexpr std::int32_t connNativeHandle = 7;
 inline constexpr std::int32_t connServerVersion = 8;
 inline constexpr std::int32_t connDatabaseName = 11;
 
@@ -91,7 +93,7 @@ inline constexpr std::int32_t commBlobSize = 1;
 inline constexpr std::int32_t commBlockRead = 2;
 inline constexpr std::int32_t commBlockWrite = 3;
 inline constexpr std::int32_t commParamCount = 4;
-inline constexpr std::int32_t commNativeHandle = 5;  // the client library's PGconn*
+inline constexpr std::int32_t commNativeHandle = 5;  // as connNativeHandle
 inline constexpr std::int32_t commCursorName = 6;
 inline constexpr std::int32_t commStoredProc = 7;
 // This driver's own: rows per chunk when a statement's rows are streamed as

@@ -91,6 +91,13 @@ const std::string& ColumnsFormat() {
   static const std::string baseName = "coalesce(b.typname, t.typname)";
   static const std::string modifier =
       "(case when b.oid is null then a.atttypmod else t.typtypmod end)";
+  // An enum's values are its labels: its longest label bounds them as a
+  // declared length does a varchar's, and the cursor reports it so (its
+  // storage size, attlen, is no length of the text a host receives).
+  static const std::string enumLabels =
+      "(case when coalesce(b.typtype, t.typtype) = 'e' then coalesce((select "
+      "pg_catalog.max(pg_catalog.char_length(e.enumlabel)) from pg_catalog.pg_enum e where "
+      "e.enumtypid = coalesce(b.oid, t.oid)), 0) end)";
   static const std::string format =
       "select (pg_catalog.row_number() over ())::integer as RECNO, * from (select '%s' as "
       "CATALOG_NAME, n.nspname as SCHEMA_NAME, c.relname as TABLE_NAME, a.attname as "
@@ -101,11 +108,12 @@ const std::string& ColumnsFormat() {
       "COLUMN_DATATYPE, t.typname as COLUMN_TYPENAME, coalesce(nullif(" +
       SubTypeSql("t.typname") + ", 0), " + SubTypeSql(baseName) +
       ") as COLUMN_SUBTYPE, case when " + baseName + " in ('numeric', 'decimal') then " +
-      NumericPrecisionSql(modifier) + " else " + DeclaredLengthSql(baseName, modifier) +
-      " end as COLUMN_PRECISION, case when " + baseName + " in ('numeric', 'decimal') then " +
-      NumericScaleSql(modifier) + " else 0 end as COLUMN_SCALE, case when " +
-      DeclaresLengthSql(baseName, modifier) + " then " + DeclaredLengthSql(baseName, modifier) +
-      " else greatest(a.attlen, 0) end as COLUMN_LENGTH, (case when a.attnotnull then 0 else 1 "
+      NumericPrecisionSql(modifier) + " else coalesce(" + enumLabels + ", " +
+      DeclaredLengthSql(baseName, modifier) + ") end as COLUMN_PRECISION, case when " + baseName +
+      " in ('numeric', 'decimal') then " + NumericScaleSql(modifier) +
+      " else 0 end as COLUMN_SCALE, case when " + DeclaresLengthSql(baseName, modifier) + " then " +
+      DeclaredLengthSql(baseName, modifier) + " else coalesce(" + enumLabels +
+      ", greatest(a.attlen, 0)) end as COLUMN_LENGTH, (case when a.attnotnull then 0 else 1 "
       "end) as COLUMN_NULLABLE from pg_catalog.pg_class c join pg_catalog.pg_namespace n on "
       "n.oid = c.relnamespace, pg_catalog.pg_type t left join pg_catalog.pg_type b on (t.typtype = "
       "'d' and b.oid = t.typbasetype), pg_catalog.pg_attribute a left join "

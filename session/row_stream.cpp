@@ -1,8 +1,6 @@
 #include "session/row_stream.h"
 
-#include <cctype>
 #include <new>
-#include <string_view>
 
 #include "common/messages.h"
 #include "convert/parameter_markers.h"
@@ -12,26 +10,6 @@
 
 namespace bwk {
 namespace {
-
-bool StartsWithWord(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
-  }
-  return text.size() == word.size() || !std::isalnum(static_cast<unsigned char>(text[word.size()]));
-}
-
-// A statement whose cancellation loses nothing the host asked for: it only
-// reads. A WITH may hold a data-modifying part, so it is not one.
-bool OnlyReads(std::string_view sql) {
-  auto start = sql.find_first_not_of(" \t\r\n(");
-  if (start == std::string_view::npos) return false;
-  sql.remove_prefix(start);
-  for (std::string_view word : {"select", "values", "table"}) {
-    if (StartsWithWord(sql, word)) return true;
-  }
-  return false;
-}
 
 bool IsRowBatch(int status) {
   return status == PGRES_SINGLE_TUPLE || status == kPgresTuplesChunk;
@@ -44,7 +22,7 @@ bool RowStream::Applies(const std::string& sql) {
 }
 
 RowStream::~RowStream() {
-  Abandon();
+  Drain();
 }
 
 Status RowStream::Start(const std::string& sql, const std::vector<const ParameterValue*>& values,
@@ -52,9 +30,7 @@ Status RowStream::Start(const std::string& sql, const std::vector<const Paramete
   conn_ = session_.Handle();
   if (!conn_) return Status::Error(std::string(MessageText(kMsgNoConnHandle)));
   generation_ = session_.Generation();
-  // Cancelling inside the host's transaction would abort it; a statement
-  // that may change data must run to its end.
-  cancelOnRelease_ = Libpq.PQtransactionStatus(conn_) == PQTRANS_IDLE && OnlyReads(sql);
+  inTransactionBlock_ = Libpq.PQtransactionStatus(conn_) != PQTRANS_IDLE;
   if (!SendWithParameters(conn_, sql, values)) {
     return ClientLibraryFailure(Libpq.PQerrorMessage(conn_));
   }
@@ -158,8 +134,12 @@ void RowStream::Settle() noexcept {
 
 void RowStream::Cut() noexcept {
   if (!live_) return;
-  live_ = false;
-  session_.DropStream(this);
+  if (!inTransactionBlock_ && session_.IsCurrent(generation_)) {
+    Drain();
+  } else {
+    live_ = false;
+    session_.DropStream(this);
+  }
   try {
     outcome_ = Status::Error(std::string(MessageText(kMsgStreamCut)));
   } catch (...) {
@@ -167,18 +147,11 @@ void RowStream::Cut() noexcept {
   }
 }
 
-void RowStream::Abandon() noexcept {
+void RowStream::Drain() noexcept {
   if (!live_) return;
   if (!session_.IsCurrent(generation_)) {
     live_ = false;
     return;
-  }
-  if (cancelOnRelease_) {
-    if (PGcancel* cancel = Libpq.PQgetCancel(conn_)) {
-      char reason[256];
-      Libpq.PQcancel(cancel, reason, sizeof reason);
-      Libpq.PQfreeCancel(cancel);
-    }
   }
   Finish();
 }

@@ -22,8 +22,7 @@ class ServerSession;
 class RowStream {
  public:
   explicit RowStream(ServerSession& session) : session_(session) {}
-  // Releasing a stream before its end gives the connection back at once:
-  // see Abandon.
+  // Releasing a stream before its end lets the statement finish: see Drain.
   ~RowStream();
   RowStream(const RowStream&) = delete;
   RowStream& operator=(const RowStream&) = delete;
@@ -52,8 +51,11 @@ class RowStream {
   // cursor over it stays complete, and gives the connection back.
   void Settle() noexcept;
 
-  // Called by the session when its server connection is closed: the rows
-  // not yet received are lost, and reading past those already here fails.
+  // Called by the session before it closes its server connection: the
+  // statement still runs to its end (see Drain) unless it began inside a
+  // transaction block, which the close rolls back whatever the statement
+  // does; the rows not yet received are lost, and reading past those
+  // already here fails.
   void Cut() noexcept;
 
   bool HoldsConnection() const { return live_; }
@@ -65,9 +67,13 @@ class RowStream {
   Status Fail(Status failure);
   // Reads what the server still sends and gives the connection back.
   void Finish() noexcept;
-  // Releases the connection before the end: cancels the statement when that
-  // loses nothing, then discards the rows still on the way.
-  void Abandon() noexcept;
+  // Releases the connection before the end without undoing anything: the
+  // statement runs to its end on the server and its remaining rows are
+  // read and dropped, never converted. Cancelling instead would roll back
+  // whatever the statement did (a function it calls may write), after the
+  // host was told it succeeded; nothing on the client tells a statement
+  // that only reads. Its late failure, if any, has no reader and is dropped.
+  void Drain() noexcept;
   // Appends a batch read while settling; single rows are packed into one
   // result, as a result per row would cost far more memory than the row.
   void Keep(ResultPtr batch);
@@ -77,7 +83,9 @@ class RowStream {
   std::uint64_t generation_ = 0;
   bool live_ = false;  // the statement still sends rows on the connection
   bool singleRows_ = false;
-  bool cancelOnRelease_ = false;
+  // Began inside a transaction block: closing the connection rolls its
+  // work back anyway, so a close need not wait for its end.
+  bool inTransactionBlock_ = false;
   std::deque<ResultPtr> pending_;  // rows read by Settle, not yet handed out
   // What follows pending_ once not live: the end (success) or the failure.
   Status outcome_;

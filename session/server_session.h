@@ -32,6 +32,9 @@ class ServerSession {
   Status Open(const ServerAddress& address, std::string_view user, std::string_view password);
 
   // Closes the server connection and forgets everything learned through it.
+  // A row stream in flight outside a transaction block is let run to its
+  // end first (its rows dropped), so that closing never undoes a statement
+  // the host was told succeeded.
   void Close();
 
   bool IsOpen() const { return conn_ != nullptr; }
@@ -43,6 +46,14 @@ class ServerSession {
     SettleStream();
     return conn_;
   }
+
+  // The client library's connection as it is, a stream in flight left
+  // running: what a host gets as the native handle, so that it can send the
+  // client library's cancel request (PQgetCancel, PQcancel) in the middle of
+  // a stream, which settling the stream first would turn into reading every
+  // row. While a stream holds it, a host runs its statements through the
+  // driver, not on the handle.
+  PGconn* NativeHandle() const { return conn_; }
 
   // Reads the rest of the open row stream, if any, into the memory of the
   // stream (its cursor stays complete), so that the connection can run

@@ -1,6 +1,7 @@
 #include "session/type_catalogue.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "common/messages.h"
@@ -95,7 +96,11 @@ Status AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::s
 Status LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
                         bool keepUnlistedTypes) {
   ResultPtr result(
-      conn ? Libpq.PQexec(conn, "select oid, typname from pg_catalog.pg_type order by oid;")
+      conn ? Libpq.PQexec(conn,
+                          "select t.oid, t.typname, case when t.typtype = 'e' then (select "
+                          "pg_catalog.max(pg_catalog.char_length(e.enumlabel)) from "
+                          "pg_catalog.pg_enum e where e.enumtypid = t.oid) end from "
+                          "pg_catalog.pg_type t order by t.oid;")
            : nullptr);
   if (!result || Libpq.PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
     const char* reason = result ? Libpq.PQresultErrorMessage(result.get())
@@ -108,10 +113,15 @@ Status LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMem
   TBWKTypeMappings fresh;
   fresh.reserve(static_cast<std::size_t>(n));
   for (int r = 0; r < n; ++r) {
+    const std::size_t before = fresh.size();
     Status appended =
         AppendTypeMapping(fresh, Libpq.PQgetvalue(result.get(), r, 0),
                           Libpq.PQgetvalue(result.get(), r, 1), textAsMemo, keepUnlistedTypes);
     if (!appended.Ok()) return appended;
+    if (fresh.size() > before && !Libpq.PQgetisnull(result.get(), r, 2)) {
+      fresh.back().EnumLabelCharacters =
+          static_cast<std::int32_t>(std::strtol(Libpq.PQgetvalue(result.get(), r, 2), nullptr, 10));
+    }
   }
   mappings = std::move(fresh);
   return {};

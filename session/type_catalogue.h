@@ -24,6 +24,10 @@ struct TBWKTypeMapping {
   bool IsArray = false;
   // The name matched a row of the mapping table (else it is kept as a string).
   bool Listed = false;
+  // An enum's longest label in characters, the bound of its values as a
+  // declared length bounds a varchar's; 0 for every other type. Labels added
+  // since the catalogue was loaded are not counted.
+  std::int32_t EnumLabelCharacters = 0;
 };
 
 // Ascending by oid, one record per oid.
@@ -50,7 +54,7 @@ std::string SubTypeSql(std::string_view typeName);
 Status AppendTypeMapping(TBWKTypeMappings& mappings, const char* oidText, std::string_view name,
                          bool textAsMemo, bool keepUnlistedTypes);
 
-// Rebuilds `mappings` from the server's pg_type. Fails when the catalogue
+// Rebuilds `mappings` from the server's pg_type and, for enums, pg_enum. Fails when the catalogue
 // cannot be read; the array is then left as it was.
 Status LoadTypeMappings(PGconn* conn, TBWKTypeMappings& mappings, bool textAsMemo,
                         bool keepUnlistedTypes);

@@ -49,8 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(markers[i] < sql.size() && sql[markers[i]] == '?', "a marker is a question mark");
     Require(i == 0 || markers[i - 1] < markers[i], "markers in order");
   }
+  std::size_t own = bwk::FindNumberedParameter(sql, syntax);
+  Require(own == std::string_view::npos || (own + 1 < sql.size() && sql[own] == '$' &&
+                                            sql[own + 1] >= '0' && sql[own + 1] <= '9'),
+          "a numbered parameter is a dollar and a digit");
   std::string numbered = bwk::NumberParameterMarkers(sql, syntax);
   Require(KeepsAllButTheMarkers(sql, numbered, markers), "only the markers change");
+  Require(markers.empty() || bwk::FindNumberedParameter(numbered, syntax) != std::string_view::npos,
+          "the numbered markers are found as numbered parameters");
   Require(bwk::CountParameterMarkers(numbered, syntax) == 0, "no marker is left");
   Require(bwk::NumberParameterMarkers(numbered, syntax) == numbered, "numbering is idempotent");
   Require(bwk::HoldsSeveralStatements(numbered, syntax) == bwk::HoldsSeveralStatements(sql, syntax),

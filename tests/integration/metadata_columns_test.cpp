@@ -171,6 +171,63 @@ TEST(GetColumns, DomainColumnsHaveTheSizesOfTheirBaseType) {
   }
 }
 
+// An enum column, and one of a domain over an enum, is a string as long as
+// the enum's longest label, in getColumns and in a cursor over the table
+// alike, whichever labels the rows hold (not the 4 bytes an enum is stored
+// in).
+TEST(GetColumns, EnumColumnsAreAsLongAsTheirLongestLabel) {
+  auto conn = ConnectMeta();
+  auto meta = MetaDataOf(conn.get());
+  Execute(conn.get(), "create type pg_temp.meta_state as enum ('open', 'paid', 'shipped')");
+  Execute(conn.get(), "create domain pg_temp.meta_state_d as pg_temp.meta_state");
+  Execute(conn.get(),
+          "create temporary table meta_enums (s pg_temp.meta_state, d pg_temp.meta_state_d)");
+  auto described = [&](const char* contents) {
+    SCOPED_TRACE(contents);
+    auto rows = Columns(meta.get(), "meta_enums", nullptr, maskAny);
+    ASSERT_EQ(rows.size(), 2u);
+    Held<ISQLCommand> command;
+    ASSERT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
+    Held<ISQLCursor> cursor;
+    ASSERT_EQ(command->executeImmediate("select s, d from meta_enums", cursor.Out()), SQL_SUCCESS)
+        << ErrorText(command.get());
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.at("COLUMN_NAME"));
+      EXPECT_EQ(row.at("COLUMN_LENGTH"), "7");
+      EXPECT_EQ(row.at("COLUMN_PRECISION"), "7");
+      const auto column = static_cast<std::uint16_t>(std::stoi(row.at("COLUMN_POSITION")));
+      std::uint16_t type = 0, subtype = 0;
+      std::uint32_t length = 0;
+      std::int16_t precision = 0;
+      ASSERT_EQ(cursor->getColumnType(column, &type, &subtype), SQL_SUCCESS);
+      ASSERT_EQ(cursor->getColumnLength(column, &length), SQL_SUCCESS);
+      ASSERT_EQ(cursor->getColumnPrecision(column, &precision), SQL_SUCCESS);
+      EXPECT_EQ(type, fldZSTRING);
+      EXPECT_EQ(std::to_string(length), row.at("COLUMN_LENGTH"));
+      EXPECT_EQ(std::to_string(precision), row.at("COLUMN_PRECISION"));
+    }
+  };
+  described("no rows");
+  Execute(conn.get(), "insert into meta_enums values ('open', 'paid')");
+  described("shorter labels only");
+  Execute(conn.get(), "insert into meta_enums values ('shipped', 'shipped')");
+  described("the longest label");
+  // A label added since the cursor's type catalogue was loaded: getColumns
+  // reads it, and the cursor is never shorter than a value it holds.
+  Execute(conn.get(), "alter type pg_temp.meta_state add value 'returned_to_sender'");
+  Execute(conn.get(), "insert into meta_enums values ('returned_to_sender', 'open')");
+  auto rows = Columns(meta.get(), "meta_enums", "s", maskAny);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("COLUMN_LENGTH"), "18");
+  Held<ISQLCommand> command;
+  ASSERT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
+  Held<ISQLCursor> cursor;
+  ASSERT_EQ(command->executeImmediate("select s from meta_enums", cursor.Out()), SQL_SUCCESS);
+  std::uint32_t length = 0;
+  ASSERT_EQ(cursor->getColumnLength(1, &length), SQL_SUCCESS);
+  EXPECT_EQ(length, 18u);
+}
+
 // Precision and length come from a modifier only where it declares a size:
 // characters of char(n) and varchar(n), bits of bit(n) and varbit(n), digits
 // of numeric. The modifiers of an interval, a time, a timestamp or an array

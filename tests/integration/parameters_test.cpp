@@ -306,6 +306,56 @@ TEST_F(ParametersTest, MarkersFollowTheServersStringSyntax) {
   EXPECT_EQ(MarkerCount(), 2);
 }
 
+TEST_F(ParametersTest, ANumberedMarkerWithParametersIsRefused) {
+  // Numbered from $1, the ? markers would lend their values to a $n the
+  // host wrote: refused, whole read or streamed, and nothing is sent.
+  const int backend = std::stoi(Scalar(conn.get(), "select pg_backend_pid()"));
+  const struct {
+    const char* sql;
+    const char* marker;
+  } cases[] = {
+      {"select $1::text, ?::text", "$1"},
+      {"select ?::text as a, $12::text", "$12"},
+      {"select $1::text", "$1"},
+  };
+  for (std::int32_t chunk : {0, 100}) {
+    ASSERT_EQ(command->SetOption(commFetchChunkRows, chunk), SQL_SUCCESS);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.sql) + ", chunk " + std::to_string(chunk));
+      ServerLog log;
+      ASSERT_EQ(Prepare(c.sql), SQL_SUCCESS);
+      SetParameters(command.get(), {P::Text("a")});
+      EXPECT_EQ(Run(), SQL_ERROR);
+      EXPECT_FALSE(cursor);
+      EXPECT_EQ(ErrorText(command.get()),
+                "The statement holds the numbered parameter marker " + std::string(c.marker) +
+                    ", which cannot be mixed with ? parameter markers: it would silently take "
+                    "the value of the parameter set for a ? marker. Write ? for every "
+                    "parameter; nothing was sent.");
+      EXPECT_EQ(log.Statements(backend), std::vector<std::string>{});
+    }
+  }
+  // A $n inside a literal, a dollar quote, an identifier or a comment is text.
+  ASSERT_EQ(Prepare("select '$1' as a, $q$ $2 $q$ as b, ?::text as \"$3\" -- $4"), SQL_SUCCESS);
+  SetParameters(command.get(), {P::Text("c")});
+  ASSERT_EQ(Run(), SQL_SUCCESS) << ErrorText(command.get());
+  ASSERT_EQ(cursor->next(), SQL_SUCCESS);
+  EXPECT_EQ(ValueText(cursor.get(), 1), "$1");
+  EXPECT_EQ(ValueText(cursor.get(), 2), " $2 ");
+  EXPECT_EQ(ValueText(cursor.get(), 3), "c");
+  // Without parameters the text goes as written, and the server refuses $1
+  // at once, streamed too.
+  for (std::int32_t chunk : {0, 100}) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    command->close();
+    ASSERT_EQ(command->SetOption(commFetchChunkRows, chunk), SQL_SUCCESS);
+    EXPECT_EQ(command->executeImmediate("select $1::text", cursor.Out()), SQL_ERROR);
+    EXPECT_FALSE(cursor);
+    EXPECT_NE(ErrorText(command.get()).find("there is no parameter $1"), std::string::npos)
+        << ErrorText(command.get());
+  }
+}
+
 TEST_F(ParametersTest, ChunkedReadsTakeParametersToo) {
   ASSERT_EQ(command->SetOption(commFetchChunkRows, 3), SQL_SUCCESS);
   ASSERT_EQ(Prepare("select g from generate_series(1, ?) g where g <> ? order by g"), SQL_SUCCESS);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,17 +19,6 @@
 
 namespace bwk::test {
 namespace {
-
-// How long releasing a stream mid-way may take: the rows already on their
-// way are read and dropped, many times slower under AddressSanitizer and in
-// the Windows build, whose tests run under Wine (emulated where the machine
-// runs no 32-bit code). Reading all ten million rows takes far longer in
-// every build.
-#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
-constexpr double kReleaseSeconds = 20.0;
-#else
-constexpr double kReleaseSeconds = 1.0;
-#endif
 
 Held<ISQLCommand> StreamingCommand(ISQLConnection* conn, std::int32_t rows) {
   Held<ISQLCommand> command;
@@ -208,25 +196,9 @@ TEST(RowStream, TwoStreamsAlternateToTheirEnds) {
   EXPECT_EQ(Read(Stream(conn.get(), "select 7", 2).get()).rows, Series(7, 7));
 }
 
-TEST(RowStream, ReleaseMidStreamGivesTheConnectionBackAtOnce) {
-  auto conn = ConnectSuper();
-  int pid = std::stoi(Scalar(conn.get(), "select pg_backend_pid()"));
-  // In the select list the series is produced row by row, not first stored.
-  auto cursor = Stream(conn.get(), "select generate_series(1, 10000000)", 1000);
-  EXPECT_EQ(Read(cursor.get(), 10).rows, Series(1, 10));
-  auto started = std::chrono::steady_clock::now();
-  cursor.reset();
-  EXPECT_EQ(Scalar(conn.get(), "select 42"), "42");
-  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  // Reading the ten million rows would take several seconds.
-  EXPECT_LT(seconds, kReleaseSeconds);
-  PgSide side;
-  EXPECT_EQ(side.Value("select state from pg_stat_activity where pid = " + std::to_string(pid)),
-            "idle");
-}
-
 TEST(RowStream, ReleaseOfAChangingStatementLetsItFinish) {
-  // Cancelling would undo the insert the host asked for.
+  // Cancelling would undo the insert the host asked for; see also
+  // stream_release_test.cpp.
   auto conn = ConnectSuper();
   Execute(conn.get(), "drop table if exists stream_ins; create table stream_ins(a int)");
   {

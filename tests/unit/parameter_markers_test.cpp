@@ -75,6 +75,34 @@ TEST(ParameterMarkers, OffsetsPointAtTheMarkers) {
   EXPECT_EQ(FindParameterMarkers(sql), expected);
 }
 
+TEST(ParameterMarkers, NumberedParametersWhereTheServerReadsThem) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  const struct {
+    const char* sql;
+    std::size_t at;
+  } cases[] = {
+      {"select $1::text, ?::text", 7},
+      {"select ?, $12", 10},
+      {"select ?, $2, $1", 10},
+      {"select $$ $1 $$, ?", kNone},    // in a dollar quote
+      {"select $q$ $1 $q$, ?", kNone},  // in a tagged one
+      {"select '$1', \"$1\", ?", kNone},
+      {"select E'\\'$1', ?", kNone},
+      {"select a$1, ?", kNone},  // part of a word
+      {"select ? -- $1", kNone},
+      {"select ? /* $1 */", kNone},
+      {"select $, $a, ?", kNone},
+      {"select $1$ x", 7},  // no dollar quote: a tag never begins with a digit
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindNumberedParameter(c.sql), c.at) << c.sql;
+  }
+  // Without standard strings a backslash hides the quote and what follows.
+  EXPECT_EQ(FindNumberedParameter("select 'a\\' , $1"), 14u);
+  EXPECT_EQ(FindNumberedParameter("select 'a\\' , $1", {.standardConformingStrings = false}),
+            kNone);
+}
+
 TEST(ParameterMarkers, PlainLiteralsEscapeWithoutStandardStrings) {
   MarkerSyntax old{.standardConformingStrings = false};
   struct {

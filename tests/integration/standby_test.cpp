@@ -97,14 +97,14 @@ class Standby : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!LinuxShellAvailable()) return;
     primary_ = std::make_unique<OwnCluster>();
+    primary_->SideValue("create table kept (a int primary key, b text)");
+    primary_->SideValue("insert into kept values (100, 'seed')");
     try {
       standby_ = std::make_unique<OwnCluster>(OwnCluster::StandbyOf(*primary_));
     } catch (const ClusterUnsupported&) {
       unsupported_ = true;
       return;
     }
-    primary_->SideValue("create table kept (a int primary key, b text)");
-    primary_->SideValue("insert into kept values (100, 'seed')");
     WaitForReplay(*primary_, *standby_);
   }
   static void TearDownTestSuite() {
@@ -114,8 +114,13 @@ class Standby : public ::testing::Test {
   }
   void SetUp() override {
     if (!LinuxShellAvailable()) GTEST_SKIP() << "no Linux shell here to run a cluster on";
-    if (unsupported_) GTEST_SKIP() << "no pg_basebackup here copies this server release";
-    ASSERT_TRUE(primary_ && standby_) << "the primary and standby did not start";
+    ASSERT_TRUE(primary_) << "the primary did not start";
+  }
+  // Skips a test that needs the standby where none can be made.
+  static bool NoStandby() {
+    if (unsupported_) return true;
+    EXPECT_TRUE(standby_) << "the standby did not start";
+    return !standby_;
   }
 
   // pgpool-II, started by the first test that needs it.
@@ -139,6 +144,7 @@ bool Standby::unsupported_ = false;
 // The standby first in the list: the client library keeps it unless the
 // host asks for a server that accepts writes.
 TEST_F(Standby, ServerNameWithBothHostsReachesThePrimaryWhenAskedForWrites) {
+  if (NoStandby()) GTEST_SKIP() << "no pg_basebackup here copies this server release";
   struct Case {
     const char* attrs;  // PGTARGETSESSIONATTRS, or none
     bool primary;
@@ -161,6 +167,7 @@ TEST_F(Standby, ServerNameWithBothHostsReachesThePrimaryWhenAskedForWrites) {
 }
 
 TEST_F(Standby, WriteOnTheStandbyFailsWithTheServersReadOnlyText) {
+  if (NoStandby()) GTEST_SKIP() << "no pg_basebackup here copies this server release";
   auto conn = standby_->Connect();
   struct Case {
     const char* sql;
@@ -194,6 +201,7 @@ TEST_F(Standby, WriteOnTheStandbyFailsWithTheServersReadOnlyText) {
 // the connection reached; after a connect to another server the driver asks
 // that one again.
 TEST_F(Standby, PromotionFailsTheStatementInFlightAndConnectReachesTheNewPrimary) {
+  if (NoStandby()) GTEST_SKIP() << "no pg_basebackup here copies this server release";
   OwnCluster oldPrimary;
   OwnCluster promoted = OwnCluster::StandbyOf(oldPrimary);
   ScopedVariable attrs("PGTARGETSESSIONATTRS", "read-write");
@@ -349,6 +357,7 @@ TEST_F(Standby, StoppedPrimaryFailsAConnectWithinItsTimeout) {
   } cases[] = {{"the primary alone", false}, {"the primary, then the standby", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.list && !standby_) continue;  // no standby for this server release
     auto conn = NewConnection();
     const auto start = Clock::now();
     SQLResult rc;
@@ -421,6 +430,7 @@ TEST_F(Standby, KeepalivesOfTheDriversDefaultsOrTheUsersReachTheSocket) {
 // primary) until the session writes; from then on everything goes to the
 // primary, so the session reads its own writes.
 TEST_F(Standby, PgpoolConnectsReadsWritesAndRunsTransactions) {
+  if (NoStandby()) GTEST_SKIP() << "no pg_basebackup here copies this server release";
   const OwnCluster& pool = Pgpool();
   auto conn = pool.Connect();
   EXPECT_EQ(Scalar(conn.get(), "select current_setting('port')"), standby_->Port());

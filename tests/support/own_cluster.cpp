@@ -96,10 +96,6 @@ void OwnCluster::Signal(const std::string& signal) const {
   RunOrThrow(Script("signal") + " " + signal, std::chrono::seconds(30));
 }
 
-void OwnCluster::Remove() {
-  RunOrThrow(Script("stop") + " >/dev/null", std::chrono::seconds(60));
-}
-
 std::string OwnCluster::SideValue(const std::string& sql) const {
   std::string info =
       "host=" + Setting("BWK_PGHOST") + " port=" + Port() + " dbname=" + Setting("BWK_PGDATABASE") +

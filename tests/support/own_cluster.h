@@ -68,8 +68,6 @@ class OwnCluster {
   void Promote() const;
   // Sends SIGNAL (STOP, CONT) to the server and every process it forked.
   void Signal(const std::string& signal) const;
-  // Stops and removes the server now.
-  void Remove();
 
   // Runs one statement past the driver, as the superuser; "" or the value of
   // row 0, column 0.

@@ -92,21 +92,10 @@ int CatalogueReads(const OwnCluster& cluster) {
   return count;
 }
 
+// The suite's servers start on first use: under ctest each test runs in a
+// process of its own and makes only what it needs.
 class Standby : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!LinuxShellAvailable()) return;
-    primary_ = std::make_unique<OwnCluster>();
-    primary_->SideValue("create table kept (a int primary key, b text)");
-    primary_->SideValue("insert into kept values (100, 'seed')");
-    try {
-      standby_ = std::make_unique<OwnCluster>(OwnCluster::StandbyOf(*primary_));
-    } catch (const ClusterUnsupported&) {
-      unsupported_ = true;
-      return;
-    }
-    WaitForReplay(*primary_, *standby_);
-  }
   static void TearDownTestSuite() {
     pgpool_.reset();
     standby_.reset();
@@ -114,13 +103,28 @@ class Standby : public ::testing::Test {
   }
   void SetUp() override {
     if (!LinuxShellAvailable()) GTEST_SKIP() << "no Linux shell here to run a cluster on";
-    ASSERT_TRUE(primary_) << "the primary did not start";
   }
-  // Skips a test that needs the standby where none can be made.
+
+  static void StartPrimary() {
+    if (primary_) return;
+    primary_ = std::make_unique<OwnCluster>();
+    primary_->SideValue("create table kept (a int primary key, b text)");
+    primary_->SideValue("insert into kept values (100, 'seed')");
+  }
+  // Starts the primary and its standby; true when no standby of this server
+  // release can be made here.
   static bool NoStandby() {
-    if (unsupported_) return true;
-    EXPECT_TRUE(standby_) << "the standby did not start";
-    return !standby_;
+    StartPrimary();
+    if (!standby_ && !unsupported_) {
+      try {
+        standby_ = std::make_unique<OwnCluster>(OwnCluster::StandbyOf(*primary_));
+      } catch (const ClusterUnsupported&) {
+        unsupported_ = true;
+        return true;
+      }
+      WaitForReplay(*primary_, *standby_);
+    }
+    return unsupported_;
   }
 
   // pgpool-II, started by the first test that needs it.
@@ -201,9 +205,14 @@ TEST_F(Standby, WriteOnTheStandbyFailsWithTheServersReadOnlyText) {
 // the connection reached; after a connect to another server the driver asks
 // that one again.
 TEST_F(Standby, PromotionFailsTheStatementInFlightAndConnectReachesTheNewPrimary) {
-  if (NoStandby()) GTEST_SKIP() << "no pg_basebackup here copies this server release";
   OwnCluster oldPrimary;
-  OwnCluster promoted = OwnCluster::StandbyOf(oldPrimary);
+  std::optional<OwnCluster> standby;
+  try {
+    standby.emplace(OwnCluster::StandbyOf(oldPrimary));
+  } catch (const ClusterUnsupported&) {
+    GTEST_SKIP() << "no pg_basebackup here copies this server release";
+  }
+  OwnCluster& promoted = *standby;
   ScopedVariable attrs("PGTARGETSESSIONATTRS", "read-write");
   const std::string both = BothServers(oldPrimary, promoted);
 
@@ -313,6 +322,7 @@ class Unreachable {
 // instead of hanging it.
 TEST_F(Standby, StatementInFlightToAServerThatWentAwayFailsWithinTheKeepaliveBound) {
   if (!CanDropPackets()) GTEST_SKIP() << "nft cannot drop packets on this machine";
+  StartPrimary();
   ScratchDirectory dir("bwkservice");
   {
     std::ofstream service(dir.LocalPath() + "/pg_service.conf");
@@ -350,6 +360,7 @@ TEST_F(Standby, StatementInFlightToAServerThatWentAwayFailsWithinTheKeepaliveBou
 // it. With the primary first in a list, the connect goes on to the standby
 // once the primary's time is up.
 TEST_F(Standby, StoppedPrimaryFailsAConnectWithinItsTimeout) {
+  StartPrimary();
   ScopedVariable timeout("PGCONNECT_TIMEOUT", "2");
   struct Case {
     const char* name;
@@ -357,7 +368,7 @@ TEST_F(Standby, StoppedPrimaryFailsAConnectWithinItsTimeout) {
   } cases[] = {{"the primary alone", false}, {"the primary, then the standby", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.list && !standby_) continue;  // no standby for this server release
+    if (c.list && NoStandby()) continue;  // no standby of this server release here
     auto conn = NewConnection();
     const auto start = Clock::now();
     SQLResult rc;
@@ -402,6 +413,7 @@ double KeepaliveTimer(const std::string& port) {
 // (the system's default is two hours); a user's service file overrides it,
 // as the environment or a host's own keywords would.
 TEST_F(Standby, KeepalivesOfTheDriversDefaultsOrTheUsersReachTheSocket) {
+  StartPrimary();
   ScratchDirectory dir("bwkservice");
   {
     std::ofstream service(dir.LocalPath() + "/pg_service.conf");

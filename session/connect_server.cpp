@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "common/messages.h"
 #include "convert/code_page.h"
+#include "convert/connection_defaults.h"
 #include "libpq/loader.h"
 #include "port/platform.h"
 #include "session/run_query.h"
@@ -34,6 +37,23 @@ std::string HostClientEncoding(const char* hostOptions) {
   return std::string(EncodingForCodePage(*codePage).value_or(""));
 }
 
+// The driver's default keywords that the loaded client library knows and the
+// user has not set in the environment or a service file: the library's own
+// list of its keywords, with the values it would take from those, says both.
+// A keyword's compiled-in default is not the user's.
+std::string LibraryConnectionDefaults() {
+  const std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> options(
+      Libpq.PQconndefaults(), Libpq.PQconninfoFree);
+  if (!options) return {};
+  std::vector<LibraryKeyword> library;
+  for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
+    const bool userSet =
+        o->val && *o->val && (!o->compiled || std::strcmp(o->val, o->compiled) != 0);
+    library.push_back({o->keyword, userSet});
+  }
+  return DefaultConnectionSettings(library);
+}
+
 }  // namespace
 
 Result<PGconn*> ConnectServer(const ServerAddress& address, std::string_view user,
@@ -45,8 +65,15 @@ Result<PGconn*> ConnectServer(const ServerAddress& address, std::string_view use
   // sends. A host's PGOPTIONS reaches the server as the client library
   // sends it for any program.
   const char* hostOptions = std::getenv("PGOPTIONS");
-  std::string text =
-      BuildConnectionText(address, user, password, {}, HostClientEncoding(hostOptions));
+  // The driver's defaults come first: the client library takes the last
+  // setting of a keyword, so every later one overrides them.
+  std::string own = BuildConnectionText(address, user, password, {},
+                                        HostClientEncoding(hostOptions));
+  std::string text = LibraryConnectionDefaults();
+  text.reserve(text.size() + 1 + own.size());
+  if (!text.empty()) text += ' ';
+  text += own;
+  Wipe(own);
   PGconn* handle = Libpq.PQconnectdb(text.c_str());
   Wipe(text);
   if (handle && Libpq.PQstatus(handle) == CONNECTION_OK) return handle;

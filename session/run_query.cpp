@@ -28,7 +28,15 @@ Result<ResultPtr> RunQuery(PGconn* handle, const std::string& sql, AcceptedStatu
   if (!handle) return Status::Error(std::string(MessageText(kMsgNoConnHandle)));
   ResultPtr result(values.empty() ? Libpq.PQexec(handle, sql.c_str())
                                   : ExecWithParameters(handle, sql, values));
-  if (!result) return Status::Error(std::string(MessageText(kMsgNoResponse)));
+  if (!result) {
+    // The message hosts know, and then the client library's reason ("no
+    // connection to the server" once the connection is lost), which alone
+    // says why nothing came back.
+    std::string text(MessageText(kMsgNoResponse));
+    if (const std::string reason = TrimRight(Libpq.PQerrorMessage(handle)); !reason.empty())
+      text += " " + reason;
+    return Status::Error(std::move(text));
+  }
   unsigned status = Libpq.PQresultStatus(result.get());
   if (status <= 7 && (accepted & (1u << status))) return result;
   return ClientLibraryFailure(Libpq.PQresultErrorMessage(result.get()));

@@ -66,6 +66,9 @@ set_tests_properties(bwk_unit_tests PROPERTIES
 #                      compare with psql and rerun the test program, through
 #                      a POSIX shell (popen)
 #   process_stats.cpp  reads /proc; process_stats_windows.cpp replaces it
+#   standby_test       a primary, its standby and pgpool-II: nothing of them
+#                      is the Windows build's own, and they would add minutes
+#                      to the Wine run
 # lost_server_test runs here too: its clusters of its own are Linux ones,
 # which it starts, stops and restarts through the Linux shell that Wine
 # reaches (support/linux_shell_windows.cpp); long_run_test counts handles in
@@ -74,7 +77,7 @@ set(PGCLUSTER_DIR ${CMAKE_BINARY_DIR}/pgcluster)
 file(GLOB integration_sources CONFIGURE_DEPENDS integration/*.cpp support/*.cpp)
 list(FILTER integration_sources EXCLUDE REGEX "${BWK_OTHER_PLATFORM_SOURCES}")
 list(FILTER integration_sources EXCLUDE REGEX
-     "/(libpq_places_test|libpq_refused_test|metadata_schemas_test|shadow_search_path_test|process_stats)\\.cpp$")
+     "/(libpq_places_test|libpq_refused_test|metadata_schemas_test|shadow_search_path_test|standby_test|process_stats)\\.cpp$")
 add_executable(bwk_integration_tests ${integration_sources})
 target_include_directories(bwk_integration_tests PRIVATE ${CMAKE_SOURCE_DIR}
   ${CMAKE_SOURCE_DIR}/include ${LIBPQ_INCLUDE_DIR})

@@ -9,119 +9,22 @@
 // linux_shell.h), which the Windows build reaches under Wine.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "tests/support/cursor_reader.h"
 #include "tests/support/host.h"
 #include "tests/support/linux_shell.h"
+#include "tests/support/own_cluster.h"
 
 namespace bwk::test {
 namespace {
 
 using ::testing::AnyOf;
 using ::testing::HasSubstr;
-
-namespace fs = std::filesystem;
-
-// The driver's text when the connection broke under a statement: the client
-// library says why, in one of these words.
-const auto kLostReason =
-    AnyOf(HasSubstr("terminating connection"), HasSubstr("server closed the connection"),
-          HasSubstr("no connection to the server"), HasSubstr("connection to server"),
-          HasSubstr("SSL SYSCALL"));
-
-// The cluster script beside this directory, as the shell names it (the
-// sources are on the Linux side for both builds).
-std::string ClusterScript() {
-  const std::string file = __FILE__;
-  return file.substr(0, file.rfind("/integration/")) + "/support/pgcluster.sh";
-}
-
-void Run(const std::string& command, std::chrono::seconds timeout) {
-  if (const int status = RunLinuxShell(command, timeout); status != 0)
-    throw std::runtime_error("failed (" + std::to_string(status) + "): " + command);
-}
-
-// A cluster of the test's own, started in a scratch directory and removed
-// when the object goes.
-class OwnCluster {
- public:
-  OwnCluster() : dir_("bwklost") {
-    Run(ShellQuoted(ClusterScript()) + " start " + ShellQuoted(dir_.ShellPath()) + " >/dev/null",
-        std::chrono::seconds(240));
-    std::ifstream env(fs::path(dir_.LocalPath()) / "env");
-    for (std::string line; std::getline(env, line);) {
-      auto eq = line.find("='");
-      if (eq != std::string::npos)
-        settings_[line.substr(0, eq)] = line.substr(eq + 2, line.size() - eq - 3);
-    }
-  }
-  ~OwnCluster() {
-    RunLinuxShell(
-        ShellQuoted(ClusterScript()) + " stop " + ShellQuoted(dir_.ShellPath()) + " >/dev/null",
-        std::chrono::seconds(60));
-  }
-  OwnCluster(const OwnCluster&) = delete;
-  OwnCluster& operator=(const OwnCluster&) = delete;
-
-  std::string Setting(const std::string& key) const { return settings_.at(key); }
-  std::string ServerName() const {
-    return Setting("BWK_PGHOST") + ":" + Setting("BWK_PGPORT") + "/" + Setting("BWK_PGDATABASE");
-  }
-  Held<ISQLConnection> Connect() const {
-    auto conn = NewConnection();
-    Connect(conn.get());
-    return conn;
-  }
-  void Connect(ISQLConnection* conn) const {
-    SQLResult rc = conn->connect(ServerName().c_str(), Setting("BWK_PGSUPERUSER").c_str(),
-                                 Setting("BWK_PGSUPERPASSWORD").c_str());
-    if (rc != SQL_SUCCESS) throw std::runtime_error("connect: " + ErrorText(conn));
-  }
-
-  // pg_ctl as the account that owns the cluster (bwktest when the tests run
-  // as root, as the cluster script does), waiting at most a minute.
-  void Ctl(const std::string& arguments) const {
-    Run("owner=; [ \"$(id -u)\" -ne 0 ] || owner='runuser -u bwktest --'; cd / && $owner " +
-            ShellQuoted(Setting("BWK_PGBIN") + "/pg_ctl") + " -D " +
-            ShellQuoted(Setting("BWK_PGDATA")) + " -l " + ShellQuoted(Setting("BWK_PGLOG")) +
-            " -w -t 60 " + arguments + " >/dev/null",
-        std::chrono::seconds(90));
-  }
-
-  // Runs one statement past the driver, as the superuser; "" or the value of
-  // row 0, column 0.
-  std::string SideValue(const std::string& sql) const {
-    std::string info = "host=" + Setting("BWK_PGHOST") + " port=" + Setting("BWK_PGPORT") +
-                       " dbname=" + Setting("BWK_PGDATABASE") +
-                       " user=" + Setting("BWK_PGSUPERUSER") +
-                       " password=" + Setting("BWK_PGSUPERPASSWORD");
-    PGconn* conn = PQconnectdb(info.c_str());
-    PGresult* result = PQexec(conn, sql.c_str());
-    std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
-                            ? PQgetvalue(result, 0, 0)
-                            : "";
-    PQclear(result);
-    PQfinish(conn);
-    return value;
-  }
-  void Terminate(const std::string& pid) const {
-    ASSERT_EQ(SideValue("select pg_terminate_backend(" + pid + ")"), "t");
-  }
-
- private:
-  ScratchDirectory dir_;
-  std::map<std::string, std::string> settings_;
-};
 
 // Each case makes a cluster of its own; a Windows without Wine has no Linux
 // side to make one on.

@@ -48,6 +48,27 @@ bool TryTextToBcd(std::string_view text, TBcd& value);
 // only when the text is taken.
 bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value);
 
+// "YYYY-MM-DD", a valid date of years 1 to 9999, as its day number (see
+// DateToDayNumber). An era mark, a longer year, a time after the date or
+// infinity is left to the general reader.
+bool TryTextToDayNumber(std::string_view text, std::int32_t& dayNumber);
+
+// "HH:MM:SS" with an optional fraction of 1 to 6 digits and an hour below
+// 24, as milliseconds since midnight (the fraction cut to whole
+// milliseconds). A time zone, 24:00:00 or any other form is left to the
+// general reader.
+bool TryTextToTimeOfDay(std::string_view text, std::int32_t& milliseconds);
+
+// Exactly "t" or "f", read up to the text's NUL as the client library ends
+// every value text: the server's only spellings of a boolean value. Any
+// other text is left to the general reader, which reports it.
+inline bool TryTextToBoolean(const char* text, bool& value) {
+  const char c = text[0];
+  if ((c != 't' && c != 'f') || text[1] != '\0') return false;
+  value = c == 't';
+  return true;
+}
+
 }  // namespace bwk
 
 #endif  // BWK_CONVERT_FAST_TEXT_H

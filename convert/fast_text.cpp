@@ -344,9 +344,35 @@ bool TryTextToTimeOfDay(std::string_view text, std::int32_t& milliseconds) {
   return true;
 }
 
+namespace {
+
+// The length of the time zone offset ending a timestamp with time zone's
+// text, as the server writes it ("+HH", "-HH:MM", "+HH:MM:SS"), or 0. The
+// text has more than 19 characters.
+std::size_t OffsetLength(std::string_view text) {
+  auto sign = [&](std::size_t n) {
+    const char c = text[text.size() - n];
+    return c == '+' || c == '-';
+  };
+  auto digits = [&](std::size_t n) {
+    return DigitOf(text[text.size() - n]) <= 9 && DigitOf(text[text.size() - n + 1]) <= 9;
+  };
+  if (!digits(2)) return 0;
+  if (sign(3)) return 3;
+  if (text.size() < 25 || text[text.size() - 3] != ':' || !digits(5)) return 0;
+  if (sign(6)) return 6;
+  if (text.size() < 28 || text[text.size() - 6] != ':' || !digits(8)) return 0;
+  return sign(9) ? 9 : 0;
+}
+
+}  // namespace
+
 bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value) {
   constexpr std::size_t kPlain = 19;            // YYYY-MM-DD HH:MM:SS
   constexpr std::size_t kLongest = kPlain + 7;  // and ".ffffff"
+  // A time zone offset after the seconds is dropped unapplied, as the
+  // general reader drops it.
+  if (text.size() > kPlain) text.remove_suffix(OffsetLength(text));
   static constexpr EightLayout kDate = Layout("DDDD-DD-");
   static constexpr EightLayout kDayTime = Layout("DD DD:DD");
   static constexpr EightLayout kSeconds = Layout("?????:DD");

@@ -43,8 +43,10 @@ bool TryTextToBcd(std::string_view text, TBcd& value);
 
 // "YYYY-MM-DD HH:MM:SS" with an optional fraction of 1 to 6 digits, a valid
 // date of years 1 to 9999 and a time before 24:00:00; Fractions holds the
-// milliseconds. Anything else (a time zone, an era mark, a longer year,
-// 24:00:00, infinity) is left to the general reader. `value` is written
+// milliseconds. A time zone offset after it ("+HH", "-HH:MM", "+HH:MM:SS",
+// as the server writes a timestamp with time zone) is dropped unapplied,
+// as the general reader drops it. Anything else (an era mark, a longer
+// year, 24:00:00, infinity) is left to the general reader. `value` is written
 // only when the text is taken.
 bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value);
 

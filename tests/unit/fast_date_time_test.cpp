@@ -5,6 +5,7 @@
 // reader, which then decides as it always has.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -150,6 +151,42 @@ TEST(FastDateTime, EveryCharacterIsChecked) {
   }
 }
 
+// A timestamp with time zone arrives with the session's offset after the
+// seconds; the offset is dropped unapplied, by both readers.
+TEST(FastDateTime, TimeStampOffsetsAsTheGeneralReader) {
+  struct StampCase {
+    const char* text;
+    bool taken;
+  } const cases[] = {
+      {"2020-01-01 00:00:02.5+00", true},
+      {"2020-01-01 00:00:02+00", true},
+      {"2024-02-29 23:59:59.999999-05", true},
+      {"2024-02-29 12:00:00+05:30", true},
+      {"2024-02-29 12:00:00.123-03:30", true},
+      {"1890-01-01 12:00:00+00:53:28", true},  // an offset of local mean time
+      {"1890-01-01 12:00:00.5-00:25:21", true},
+      {"2024-02-29 12:00:00+5", false},
+      {"2024-02-29 12:00:00+005", false},
+      {"2024-02-29 12:00:00+05:3", false},
+      {"2024-02-29 12:00:00+05:30:1", false},
+      {"2024-02-29 12:00:00 +02", false},
+      {"2024-02-29 12:00:00+02 BC", false},
+      {"0044-03-15 12:00:00+00 BC", false},
+      {"2024-02-30 12:00:00+02", false},
+      {"2024-02-29 24:00:00+02", false},
+      {"12024-02-29 12:00:00+02", false},
+      {"2024-02-29 12:00:00.1234567+02", false},
+      {"2024-02-29 12:00:00+02+02", false},
+  };
+  for (const StampCase& c : cases) {
+    TSQLTimeStamp fast{}, general{};
+    EXPECT_EQ(TryTextToTimeStamp(c.text, fast), c.taken) << c.text;
+    if (!c.taken) continue;
+    ASSERT_EQ(TextToTimeStamp(c.text, general), DateTimeFault::kNone) << c.text;
+    EXPECT_EQ(std::memcmp(&fast, &general, sizeof fast), 0) << c.text;
+  }
+}
+
 TEST(FastDateTime, BooleansInEverySpelling) {
   // The server sends "t" and "f"; the other spellings are what it reads, not
   // what it writes, and reach the general reader, which refuses them.
@@ -186,6 +223,12 @@ TEST(FastDateTime, AgreesWithTheGeneralReaderOnNearbyTexts) {
     if (TryTextToDayNumber(date, fast)) {
       ASSERT_EQ(TextToDayNumber(date, general), DateTimeFault::kNone) << date;
       EXPECT_EQ(fast, general) << date;
+    }
+    const std::string stamp = mutate("2024-02-29 13:45:59.125+05:30");
+    TSQLTimeStamp a{}, b{};
+    if (TryTextToTimeStamp(stamp, a)) {
+      ASSERT_EQ(TextToTimeStamp(stamp, b), DateTimeFault::kNone) << stamp;
+      EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << stamp;
     }
     const std::string time = mutate("13:45:59.125");
     if (TryTextToTimeOfDay(time, fast)) {

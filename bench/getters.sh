@@ -130,7 +130,7 @@ awk '
       mode = m == 1 ? "libpq" : "driver"
       printf "| %s | %s | %s | %s | %s | %s | %.2f |\n", mode, grouped(driver[mode]),
              grouped(libpq[mode]), grouped(runtime[mode]), grouped(host[mode]), grouped(total[mode]),
-             total["libpq"] > 0 ? total[mode] / total["libpq"] : 0
+             (total["libpq"] > 0 ? total[mode] / total["libpq"] : 0)
     }
     print ""
     print "| Column | type | getter | driver: getter, a value | libpq: access and hand conversion | of it, the hand conversion | getter / hand conversion |"
@@ -138,6 +138,6 @@ awk '
     for (i = 1; i <= n; i++) {
       split(getters[i], f, " ")
       printf "| %s | %s | %s | %s | %s | %s | %.2f |\n", f[2], f[3], f[4], grouped(f[5]), grouped(f[6]),
-             grouped(f[7]), f[7] > 0 ? f[5] / f[7] : 0
+             grouped(f[7]), (f[7] > 0 ? f[5] / f[7] : 0)
     }
   }' "$lines"

@@ -59,14 +59,29 @@ SQLResult TBWKISQLCommand::setParameter(std::uint16_t ParameterNumber, std::uint
   });
 }
 
-std::size_t TBWKISQLCommand::MarkerCount() const {
-  return CountParameterMarkers(SQLText, MarkerSyntaxOf(Connection->Session().Handle()));
+const TBWKISQLCommand::MarkerScan& TBWKISQLCommand::ScannedMarkers() {
+  const MarkerSyntax syntax = MarkerSyntaxOf(Connection->Session().Handle());
+  if (LastScan.done && LastScan.text == SQLText &&
+      LastScan.standardConformingStrings == syntax.standardConformingStrings) {
+    return LastScan;
+  }
+  LastScan.done = false;
+  LastScan.text = SQLText;
+  LastScan.standardConformingStrings = syntax.standardConformingStrings;
+  LastScan.count = CountParameterMarkers(SQLText, syntax);
+  LastScan.numbered = NumberParameterMarkers(SQLText, syntax);
+  LastScan.done = true;
+  return LastScan;
+}
+
+std::size_t TBWKISQLCommand::MarkerCount() {
+  return ScannedMarkers().count;
 }
 
 Status TBWKISQLCommand::BindParameters(std::string& numbered,
                                        std::vector<const ParameterValue*>& values) {
-  MarkerSyntax syntax = MarkerSyntaxOf(Connection->Session().Handle());
-  std::size_t markers = CountParameterMarkers(SQLText, syntax);
+  const MarkerScan& scan = ScannedMarkers();
+  const std::size_t markers = scan.count;
   if (markers != Parameters.size()) {
     return Status::Error("The statement has " + std::to_string(markers) + " parameter marker" +
                          (markers == 1 ? "" : "s") + " but " + std::to_string(Parameters.size()) +
@@ -81,7 +96,7 @@ Status TBWKISQLCommand::BindParameters(std::string& numbered,
     }
     values.push_back(&*Parameters[i]);
   }
-  numbered = NumberParameterMarkers(SQLText, syntax);
+  numbered = scan.numbered;
   return {};
 }
 

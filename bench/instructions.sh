@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions per unit of work, per client and per library, counted with
 # callgrind in the benchmark process (the server's work is not in it): per
-# row of a bulk read, and per point query. Each client runs the work twice
+# row of a bulk read, per point query, and per getColumns call. Each client runs the work twice
 # in separate processes, at a low and a high count; the difference divided
 # by the difference in counts leaves out what a run costs once (loading,
 # connecting, warming up).
@@ -75,6 +75,10 @@ for mode in libpq driver odbc; do
 done
 for mode in libpq-single driver-stream; do
   per_unit bulk read-once "$mode" "$rows"
+done
+# getColumns of the bench table against libpq's hand query for the same rows.
+for mode in libpq driver; do
+  per_unit columns columns "$mode" $((queries / 10))
 done
 
 # Where the driver's share goes: instructions per unit of each interface

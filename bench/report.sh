@@ -177,13 +177,15 @@ tables() {
         cgrows / 2, cgqueries, cgqueries / 2
       print "| Work | Client | libdbexpbwk.so | libpq | C/C++ runtime | ODBC libraries | host program | total |"
       print "|---|---|---:|---:|---:|---:|---:|---:|"
-      split("bulk point", works, " ")
+      split("bulk point columns", works, " ")
+      split("per_row per_query per_getColumns", per, " ")
       split("libpq driver odbc libpq-single driver-stream", insmodes, " ")
-      for (j = 1; j <= 2; j++) {
+      for (j = 1; j <= 3; j++) {
         for (i = 1; i <= 5; i++) {
           if (!((works[j], insmodes[i]) in ins)) continue
           split(ins[works[j], insmodes[i]], f, " ")
-          printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", (j == 1 ? "per row" : "per query"), \
+          unit = per[j]; gsub("_", " ", unit)
+          printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", unit, \
             f[2], grouped(f[3]), grouped(f[4]), grouped(f[5]), grouped(f[6]), grouped(f[7]), \
             grouped(f[8])
         }

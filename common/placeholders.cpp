@@ -11,21 +11,26 @@ std::string FillPlaceholders(std::string_view format,
   std::string out;
   out.reserve(format.size() + extra);
   auto next = texts.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    const char c = format[i];
-    const char following = i + 1 < format.size() ? format[i + 1] : '\0';
-    if (c == '%' && following == '%') {
-      out += '%';
-      ++i;
-    } else if (c == '%' && following == 's') {
+  // The format is copied a span at a time, from one "%" to the next: a
+  // catalogue statement of some kilobytes has a handful of them.
+  std::size_t from = 0;
+  for (std::size_t at; (at = format.find('%', from)) != std::string_view::npos;) {
+    const char following = at + 1 < format.size() ? format[at + 1] : '\0';
+    if (following == '%') {
+      out.append(format, from, at + 1 - from);  // up to and with one "%"
+    } else if (following == 's') {
       if (next == texts.end())
         throw std::logic_error("a format wants more texts than it was given");
+      out.append(format, from, at - from);
       out.append(*next++);
-      ++i;
     } else {
-      out += c;
+      out.append(format, from, at + 1 - from);  // a "%" that stays
+      from = at + 1;
+      continue;
     }
+    from = at + 2;
   }
+  out.append(format, from);
   if (next != texts.end()) throw std::logic_error("a format was given more texts than it wants");
   return out;
 }

@@ -299,9 +299,101 @@ bool TryTextToBcd(std::string_view text, TBcd& value) {
   return taken;
 }
 
+namespace {
+
+// The milliseconds of ".f" to ".ffffff" ending a text at `end` (`digits`
+// characters after the "."), cut to whole milliseconds, or -1 when they are
+// not that. The last eight characters hold them; shifted down, with "0"s
+// above them, they are eight digits whose first three are the milliseconds.
+// The text must have at least eight characters before `end`.
+inline int FractionMilliseconds(const char* end, std::size_t digits) {
+  if (digits == 0 || digits > 6 || *(end - digits - 1) != '.') return -1;
+  const std::uint64_t tail = LoadEight(end - 8);
+  const std::uint64_t fraction =
+      (tail >> (8 * (8 - digits))) | ((kEveryByte * '0') << (8 * digits));
+  if (!Fits(fraction, kEightDigits)) return -1;
+  return static_cast<int>(Byte(DigitPairs(fraction), 0) * 10 + (Byte(fraction, 2) & 0x0F));
+}
+
+constexpr unsigned char kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// A day of a month of a year 1 to 9999, February 29 in leap years only.
+inline bool ValidDay(unsigned year, unsigned month, unsigned day) {
+  if (day != 0 && day <= kDaysInMonth[month - 1]) return true;
+  return month == 2 && day == 29 && IsLeapYear(static_cast<int>(year));
+}
+
+}  // namespace
+
+bool TryTextToDayNumber(std::string_view text, std::int32_t& dayNumber) {
+  static constexpr EightLayout kDate = Layout("DDDD-DD-");
+  constexpr std::size_t kLength = 10;  // YYYY-MM-DD
+  if (text.size() != kLength) return false;
+  const std::uint64_t date = LoadEight(text.data());
+  if (!Fits(date, kDate)) return false;
+  const unsigned high = DigitOf(text[8]);
+  const unsigned low = DigitOf(text[9]);
+  if (high > 9 || low > 9) return false;
+  const std::uint64_t pairs = DigitPairs(date);
+  const unsigned year = Byte(pairs, 0) * 100 + Byte(pairs, 2);
+  const unsigned month = Byte(pairs, 5);
+  const unsigned day = high * 10 + low;
+  if (year == 0 || month - 1 > 11 || !ValidDay(year, month, day)) return false;
+  dayNumber =
+      DateToDayNumber(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+  return true;
+}
+
+bool TryTextToTimeOfDay(std::string_view text, std::int32_t& milliseconds) {
+  static constexpr EightLayout kClock = Layout("DD:DD:DD");
+  constexpr std::size_t kPlain = 8;             // HH:MM:SS
+  constexpr std::size_t kLongest = kPlain + 7;  // and ".ffffff"
+  if (text.size() < kPlain || text.size() > kLongest) return false;
+  const std::uint64_t clock = LoadEight(text.data());
+  if (!Fits(clock, kClock)) return false;
+  const std::uint64_t pairs = DigitPairs(clock);
+  const unsigned hour = Byte(pairs, 0);
+  const unsigned minute = Byte(pairs, 3);
+  const unsigned second = Byte(pairs, 6);
+  if (hour > 23 || minute > 59 || second > 59) return false;
+  int fraction = 0;
+  if (text.size() > kPlain) {
+    fraction = FractionMilliseconds(text.data() + text.size(), text.size() - kPlain - 1);
+    if (fraction < 0) return false;
+  }
+  milliseconds = static_cast<std::int32_t>(((hour * 60 + minute) * 60 + second) * 1000) + fraction;
+  return true;
+}
+
+namespace {
+
+// The length of the time zone offset ending a timestamp with time zone's
+// text, as the server writes it ("+HH", "-HH:MM", "+HH:MM:SS"), or 0. The
+// text has more than 19 characters.
+std::size_t OffsetLength(std::string_view text) {
+  auto sign = [&](std::size_t n) {
+    const char c = text[text.size() - n];
+    return c == '+' || c == '-';
+  };
+  auto digits = [&](std::size_t n) {
+    return DigitOf(text[text.size() - n]) <= 9 && DigitOf(text[text.size() - n + 1]) <= 9;
+  };
+  if (!digits(2)) return 0;
+  if (sign(3)) return 3;
+  if (text.size() < 25 || text[text.size() - 3] != ':' || !digits(5)) return 0;
+  if (sign(6)) return 6;
+  if (text.size() < 28 || text[text.size() - 6] != ':' || !digits(8)) return 0;
+  return sign(9) ? 9 : 0;
+}
+
+}  // namespace
+
 bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value) {
   constexpr std::size_t kPlain = 19;            // YYYY-MM-DD HH:MM:SS
   constexpr std::size_t kLongest = kPlain + 7;  // and ".ffffff"
+  // A time zone offset after the seconds is dropped unapplied, as the
+  // general reader drops it.
+  if (text.size() > kPlain) text.remove_suffix(OffsetLength(text));
   static constexpr EightLayout kDate = Layout("DDDD-DD-");
   static constexpr EightLayout kDayTime = Layout("DD DD:DD");
   static constexpr EightLayout kSeconds = Layout("?????:DD");

@@ -43,10 +43,33 @@ bool TryTextToBcd(std::string_view text, TBcd& value);
 
 // "YYYY-MM-DD HH:MM:SS" with an optional fraction of 1 to 6 digits, a valid
 // date of years 1 to 9999 and a time before 24:00:00; Fractions holds the
-// milliseconds. Anything else (a time zone, an era mark, a longer year,
-// 24:00:00, infinity) is left to the general reader. `value` is written
+// milliseconds. A time zone offset after it ("+HH", "-HH:MM", "+HH:MM:SS",
+// as the server writes a timestamp with time zone) is dropped unapplied,
+// as the general reader drops it. Anything else (an era mark, a longer
+// year, 24:00:00, infinity) is left to the general reader. `value` is written
 // only when the text is taken.
 bool TryTextToTimeStamp(std::string_view text, TSQLTimeStamp& value);
+
+// "YYYY-MM-DD", a valid date of years 1 to 9999, as its day number (see
+// DateToDayNumber). An era mark, a longer year, a time after the date or
+// infinity is left to the general reader.
+bool TryTextToDayNumber(std::string_view text, std::int32_t& dayNumber);
+
+// "HH:MM:SS" with an optional fraction of 1 to 6 digits and an hour below
+// 24, as milliseconds since midnight (the fraction cut to whole
+// milliseconds). A time zone, 24:00:00 or any other form is left to the
+// general reader.
+bool TryTextToTimeOfDay(std::string_view text, std::int32_t& milliseconds);
+
+// Exactly "t" or "f", read up to the text's NUL as the client library ends
+// every value text: the server's only spellings of a boolean value. Any
+// other text is left to the general reader, which reports it.
+inline bool TryTextToBoolean(const char* text, bool& value) {
+  const char c = text[0];
+  if ((c != 't' && c != 'f') || text[1] != '\0') return false;
+  value = c == 't';
+  return true;
+}
 
 }  // namespace bwk
 

@@ -90,9 +90,13 @@ SQLResult TBWKISQLCommand::getParameter(std::uint16_t, std::uint16_t, void*, std
 
 SQLResult TBWKISQLCommand::prepare(const char* SQL, std::uint16_t) {
   return Guarded(ErrorText, [&] {
-    std::string text = SQL ? SQL : "";
-    if (text != SQLText) Parameters.clear();
-    SQLText = std::move(text);
+    // The same text again (a query re-run with new values) keeps its
+    // parameters and costs no copy.
+    const std::string_view text = SQL ? SQL : "";
+    if (text != SQLText) {
+      Parameters.clear();
+      SQLText.assign(text);
+    }
     return SQL_SUCCESS;
   });
 }

@@ -53,9 +53,27 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
   std::vector<std::optional<ParameterValue>> Parameters;
 
  private:
+  // What a scan of a statement text for its parameter markers found: the
+  // text and how its literals were read, the number of markers and the text
+  // with them numbered. Kept for the last text scanned, so that a host
+  // executing the same text again (a query component re-running its query
+  // with new values) has it scanned once.
+  struct MarkerScan {
+    std::string text;
+    bool standardConformingStrings = true;
+    bool done = false;
+    std::size_t count = 0;
+    std::string numbered;
+    // Where a $n of the host's own stands, or npos.
+    std::size_t numberedParameterAt = std::string::npos;
+  };
+  // The scan of SQLText as the connection's server reads its literals.
+  const MarkerScan& ScannedMarkers();
+  MarkerScan LastScan;
+
   // The number of parameter markers in SQLText, as the connection's server
   // reads its literals.
-  std::size_t MarkerCount() const;
+  std::size_t MarkerCount();
   // With parameters set: checks them against the markers of SQLText and
   // gives the text with numbered markers and the values in order. Fails,
   // saying why, when they do not agree.

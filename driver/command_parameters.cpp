@@ -61,22 +61,38 @@ SQLResult TBWKISQLCommand::setParameter(std::uint16_t ParameterNumber, std::uint
   });
 }
 
-std::size_t TBWKISQLCommand::MarkerCount() const {
-  return CountParameterMarkers(SQLText, MarkerSyntaxOf(Connection->Session().Handle()));
+const TBWKISQLCommand::MarkerScan& TBWKISQLCommand::ScannedMarkers() {
+  const MarkerSyntax syntax = MarkerSyntaxOf(Connection->Session().Handle());
+  if (LastScan.done && LastScan.text == SQLText &&
+      LastScan.standardConformingStrings == syntax.standardConformingStrings) {
+    return LastScan;
+  }
+  LastScan.done = false;
+  LastScan.text = SQLText;
+  LastScan.standardConformingStrings = syntax.standardConformingStrings;
+  LastScan.count = CountParameterMarkers(SQLText, syntax);
+  LastScan.numbered = NumberParameterMarkers(SQLText, syntax);
+  LastScan.numberedParameterAt = FindNumberedParameter(SQLText, syntax);
+  LastScan.done = true;
+  return LastScan;
+}
+
+std::size_t TBWKISQLCommand::MarkerCount() {
+  return ScannedMarkers().count;
 }
 
 Status TBWKISQLCommand::BindParameters(std::string& numbered,
                                        std::vector<const ParameterValue*>& values) {
-  MarkerSyntax syntax = MarkerSyntaxOf(Connection->Session().Handle());
+  const MarkerScan& scan = ScannedMarkers();
   // The markers become $1, $2, ...: a $n the host wrote would be bound to
   // the value of whichever marker got that number.
-  if (std::size_t at = FindNumberedParameter(SQLText, syntax); at != std::string::npos) {
+  if (const std::size_t at = scan.numberedParameterAt; at != std::string::npos) {
     // "$" and its digits; npos (no end) takes the rest of the text.
     std::size_t end = SQLText.find_first_not_of("0123456789", at + 1);
     return Status::Error(
         FormatMessage(kMsgNumberedMarker, std::string_view(SQLText).substr(at, end - at)));
   }
-  std::size_t markers = CountParameterMarkers(SQLText, syntax);
+  const std::size_t markers = scan.count;
   if (markers != Parameters.size()) {
     return Status::Error("The statement has " + std::to_string(markers) + " parameter marker" +
                          (markers == 1 ? "" : "s") + " but " + std::to_string(Parameters.size()) +
@@ -91,7 +107,7 @@ Status TBWKISQLCommand::BindParameters(std::string& numbered,
     }
     values.push_back(&*Parameters[i]);
   }
-  numbered = NumberParameterMarkers(SQLText, syntax);
+  numbered = scan.numbered;
   return {};
 }
 

@@ -85,6 +85,11 @@ SQLResult TBWKISQLCursor::getShort(std::uint16_t ColumnNumber, void* Value, std:
   if (!CellValue(ColumnNumber, Value, IsBlank, text, status)) return status;
   return Guarded(ErrorText, [&]() -> Status {
     if (Fields[ColumnNumber - 1].LogicalType == fldBOOL) {
+      bool fast;
+      if (TryTextToBoolean(text, fast)) {
+        *static_cast<std::uint8_t*>(Value) = fast ? 1 : 0;
+        return {};
+      }
       Result<bool> truth = TextToBoolean(text);
       if (!truth.Ok()) return truth.Failure();
       *static_cast<std::uint8_t*>(Value) = *truth ? 1 : 0;
@@ -163,6 +168,11 @@ SQLResult TBWKISQLCursor::getTime(std::uint16_t ColumnNumber, void* Value, std::
   SQLResult status;
   std::string_view text;
   if (!Cell(ColumnNumber, Value, IsBlank, text, status, kTimeOrDateWidth)) return status;
+  std::int32_t fast;
+  if (TryTextToTimeOfDay(text, fast)) {
+    std::memcpy(Value, &fast, sizeof fast);
+    return SQL_SUCCESS;
+  }
   return Guarded(ErrorText, [&]() -> Status {
     std::int32_t ms;
     const DateTimeFault fault = TextToTimeOfDay(text, ms, Dates);
@@ -176,6 +186,11 @@ SQLResult TBWKISQLCursor::getDate(std::uint16_t ColumnNumber, void* Value, std::
   SQLResult status;
   std::string_view text;
   if (!Cell(ColumnNumber, Value, IsBlank, text, status, kTimeOrDateWidth)) return status;
+  std::int32_t fast;
+  if (TryTextToDayNumber(text, fast)) {
+    std::memcpy(Value, &fast, sizeof fast);
+    return SQL_SUCCESS;
+  }
   return Guarded(ErrorText, [&]() -> Status {
     std::int32_t day;
     const DateTimeFault fault = TextToDayNumber(text, day, Dates);

@@ -56,6 +56,7 @@ bool IsSchemaChangingTag(const char* commandTag) {
 }
 
 Status SchemaCache::LoadTypes(PGconn* conn) {
+  recent_.fill({});
   // Every row is kept, so that a miss always means a type created since.
   Status loaded = LoadTypeMappings(conn, types_, /*textAsMemo=*/false, /*keepUnlistedTypes=*/true);
   if (loaded.Ok()) typesLoaded_ = true;
@@ -66,7 +67,12 @@ Result<const TBWKTypeMapping*> SchemaCache::FindType(PGconn* conn, Oid type) {
   if (!typesLoaded_) {
     if (Status loaded = LoadTypes(conn); !loaded.Ok()) return loaded;
   }
-  if (const TBWKTypeMapping* m = FindTypeMapping(type, types_)) return m;
+  RecentType& recent = recent_[type % kRecentTypes];
+  if (recent.mapping && recent.oid == type) return recent.mapping;
+  if (const TBWKTypeMapping* m = FindTypeMapping(type, types_)) {
+    recent = {type, m};
+    return m;
+  }
   // A new type may stand for a changed schema: start over.
   tables_.clear();
   if (Status loaded = LoadTypes(conn); !loaded.Ok()) return loaded;
@@ -74,6 +80,11 @@ Result<const TBWKTypeMapping*> SchemaCache::FindType(PGconn* conn, Oid type) {
 }
 
 Status SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
+  // Most statements read tables already cached: no query text is built for
+  // them.
+  if (std::all_of(tables.begin(), tables.end(), [this](Oid t) { return tables_.count(t) != 0; })) {
+    return {};
+  }
   std::string sql(kColumnFactsQuery);
   bool any = false;
   for (Oid t : tables) {
@@ -82,7 +93,6 @@ Status SchemaCache::LoadTables(PGconn* conn, const std::vector<Oid>& tables) {
     sql += std::to_string(t);
     any = true;
   }
-  if (!any) return {};
   sql += ')';
   Result<ResultPtr> read = RunFactsQuery(conn, sql);
   if (!read.Ok()) return std::move(read).Failure();
@@ -115,13 +125,17 @@ const ColumnFacts* SchemaCache::FindColumn(Oid table, int column) const {
 }
 
 void SchemaCache::Clear() {
+  recent_.fill({});
   types_.clear();
   typesLoaded_ = false;
   tables_.clear();
 }
 
 void SchemaCache::NoteStatement(const char* commandTag, const std::string& sql) {
-  if (IsSchemaChangingTag(commandTag) || HoldsSeveralStatements(sql)) {
+  // A text without a ";" holds one statement: no need to read it as the
+  // server's lexer does.
+  if (IsSchemaChangingTag(commandTag) ||
+      (sql.find(';') != std::string::npos && HoldsSeveralStatements(sql))) {
     // The client library reports the tag of the last statement only.
     tables_.clear();
   }

@@ -6,6 +6,7 @@
 #ifndef BWK_SESSION_SCHEMA_CACHE_H
 #define BWK_SESSION_SCHEMA_CACHE_H
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,16 @@ class SchemaCache {
 
   TBWKTypeMappings types_;
   bool typesLoaded_ = false;
+  // The types found last, one slot for each oid modulo the size: a result's
+  // columns are of a few types, found again without searching the whole
+  // catalogue. Emptied whenever the catalogue is loaded or dropped, as its
+  // records move.
+  struct RecentType {
+    Oid oid = InvalidOid;
+    const TBWKTypeMapping* mapping = nullptr;
+  };
+  static constexpr std::size_t kRecentTypes = 64;
+  std::array<RecentType, kRecentTypes> recent_{};
   std::unordered_map<Oid, std::vector<ColumnFacts>> tables_;
 };
 

@@ -6,6 +6,10 @@
 //   bwk_bench peak-memory MODE       peak resident size of one bulk read
 //   bwk_bench read-once MODE ROWS    one read of ROWS rows (for callgrind)
 //   bwk_bench point-queries MODE N   N point queries (for callgrind)
+//   bwk_bench columns MODE N         N getColumns of the bench table (for callgrind)
+//   bwk_bench mixed-check            cross-check libpq and the driver on table m
+//   bwk_bench mixed-once MODE WHAT ROWS  one read of m's whole read ("row") or
+//                                    of one column (for callgrind)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include <string_view>
 
 #include "bench/src/benchmarks.h"
+#include "bench/src/mixed.h"
 #include "bench/src/one_shot.h"
 
 namespace {
@@ -21,7 +26,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: bwk_bench [--benchmark_...] | check | peak-memory MODE | "
-               "read-once MODE ROWS | point-queries MODE N\n");
+               "read-once MODE ROWS | point-queries MODE N | columns MODE N | mixed-check | "
+               "mixed-once MODE WHAT ROWS\n");
   return 2;
 }
 
@@ -33,6 +39,11 @@ int RunCommand(int argc, char** argv) {
   if (command == "read-once" && argc == 4) return ReadOnce(ModeNamed(argv[2]), std::stol(argv[3]));
   if (command == "point-queries" && argc == 4) {
     return PointQueriesOnce(ModeNamed(argv[2]), std::stoi(argv[3]));
+  }
+  if (command == "columns" && argc == 4) return ColumnsOnce(ModeNamed(argv[2]), std::stoi(argv[3]));
+  if (command == "mixed-check" && argc == 2) return CheckMixed();
+  if (command == "mixed-once" && argc == 5) {
+    return MixedOnce(ModeNamed(argv[2]), argv[3], std::stol(argv[4]));
   }
   return Usage();
 }

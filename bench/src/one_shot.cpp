@@ -98,4 +98,12 @@ int PointQueriesOnce(Mode mode, int count) {
   return digest.Count() == static_cast<std::uint64_t>(count) ? 0 : 1;
 }
 
+int ColumnsOnce(Mode mode, int count) {
+  auto client = Connect(mode);
+  Warm(*client);
+  Digest digest;
+  for (int i = 0; i < count; ++i) client->ListColumns(kTablePattern, digest);
+  return digest.Count() == static_cast<std::uint64_t>(count) * kColumnCount ? 0 : 1;
+}
+
 }  // namespace bwk::bench

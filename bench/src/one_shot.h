@@ -24,6 +24,9 @@ int ReadOnce(Mode mode, long rows);
 // Connects, warms up and runs `count` point queries.
 int PointQueriesOnce(Mode mode, int count);
 
+// Connects, warms up and lists the bench table's columns `count` times.
+int ColumnsOnce(Mode mode, int count);
+
 }  // namespace bwk::bench
 
 #endif  // BWK_BENCH_ONE_SHOT_H

@@ -1,10 +1,12 @@
-// The getters' one-pass readers against the general conversions: whatever a
+// The getters' one-pass readers (integers, decimals, timestamps, dates,
+// times of day, booleans) against the general conversions: whatever a
 // fast reader takes, the general one takes with the same result; the fast
 // readers never read outside the text.
 #include <cstring>
 #include <string>
 
 #include "convert/bcd_text.h"
+#include "convert/boolean_text.h"
 #include "convert/datetime_text.h"
 #include "convert/fast_text.h"
 #include "convert/integer_text.h"
@@ -34,6 +36,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "timestamp taken by the general reader");
     Require(std::memcmp(&generalStamp, &stamp, sizeof stamp) == 0,
             "timestamp as the general reader");
+  }
+  std::int32_t day = 0, generalDay = 0;
+  if (bwk::TryTextToDayNumber(text, day)) {
+    Require(bwk::TextToDayNumber(text, generalDay) == bwk::DateTimeFault::kNone,
+            "date taken by the general reader");
+    Require(generalDay == day, "date as the general reader");
+  }
+  std::int32_t ms = 0, generalMs = 0;
+  if (bwk::TryTextToTimeOfDay(text, ms)) {
+    Require(bwk::TextToTimeOfDay(text, generalMs) == bwk::DateTimeFault::kNone,
+            "time taken by the general reader");
+    Require(generalMs == ms, "time as the general reader");
+  }
+  // The boolean reader, like the integer one, reads up to the NUL.
+  bool truth = false;
+  if (bwk::TryTextToBoolean(terminated.c_str(), truth)) {
+    const bwk::Result<bool> general = bwk::TextToBoolean(terminated.c_str());
+    Require(general.Ok() && *general == truth, "boolean as the general reader");
   }
   return 0;
 }

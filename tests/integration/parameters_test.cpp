@@ -304,6 +304,15 @@ TEST_F(ParametersTest, MarkersFollowTheServersStringSyntax) {
   EXPECT_EQ(ValueText(cursor.get(), 3), "?");
   Execute(conn.get(), "set standard_conforming_strings = on");
   EXPECT_EQ(MarkerCount(), 2);
+  // Executed again, the same text is read as the server now reads it.
+  EXPECT_NE(Run(), SQL_SUCCESS);
+  EXPECT_EQ(ErrorText(command.get()),
+            "The statement has 2 parameter markers but 1 parameter is set; nothing was sent.");
+  Execute(conn.get(), "set standard_conforming_strings = off");
+  ASSERT_EQ(Run(), SQL_SUCCESS) << ErrorText(command.get());
+  ASSERT_EQ(cursor->next(), SQL_SUCCESS);
+  EXPECT_EQ(ValueText(cursor.get(), 2), "5");
+  Execute(conn.get(), "set standard_conforming_strings = on");
 }
 
 TEST_F(ParametersTest, ANumberedMarkerWithParametersIsRefused) {

@@ -69,7 +69,7 @@ TEST(FastText, LeavesEveryOtherFormToTheGeneralReaders) {
   std::memset(&untouchedStamp, 0xAB, sizeof untouchedStamp);
   for (const char* text :
        {"2024-02-30 00:00:00", "2023-02-29 00:00:00", "0000-01-01 00:00:00", "2024-01-01 24:00:00",
-        "2024-13-01 00:00:00", "2024-01-01 00:60:00", "2024-01-01 00:00:00+02",
+        "2024-13-01 00:00:00", "2024-01-01 00:60:00", "2024-01-01 00:00:00+2",
         "2024-01-01 00:00:00 BC", "12024-01-01 00:00:00", "2024-01-01 00:00:00.",
         "2024-01-01 00:00:00.1234567", "infinity", "2024-01-01", "2024-01-01T00:00:00",
         "2024-1-01 00:00:00"}) {
@@ -111,6 +111,15 @@ TEST(FastText, EightCharacterStepsCheckEveryCharacter) {
       if (stamp[i] == c) continue;
       std::string text = stamp;
       text[i] = c;
+      // A "-" before the last two digits makes them a time zone offset,
+      // which both readers drop.
+      if (c == '-' && i + 3 == stamp.size()) {
+        TSQLTimeStamp general{};
+        ASSERT_TRUE(TryTextToTimeStamp(text, t)) << text;
+        ASSERT_EQ(TextToTimeStamp(text, general), DateTimeFault::kNone) << text;
+        EXPECT_TRUE(SameStamp(t, general)) << text;
+        continue;
+      }
       EXPECT_FALSE(TryTextToTimeStamp(text, t)) << "character " << i << " as " << int(c);
     }
   }

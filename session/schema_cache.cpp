@@ -120,8 +120,9 @@ void SchemaCache::Clear() {
   tables_.clear();
 }
 
-void SchemaCache::NoteStatement(const char* commandTag, const std::string& sql) {
-  if (IsSchemaChangingTag(commandTag) || HoldsSeveralStatements(sql)) {
+void SchemaCache::NoteStatement(const char* commandTag, const std::string& sql,
+                                MarkerSyntax syntax) {
+  if (IsSchemaChangingTag(commandTag) || HoldsSeveralStatements(sql, syntax)) {
     // The client library reports the tag of the last statement only.
     tables_.clear();
   }

@@ -98,7 +98,9 @@ std::vector<std::string> PeImportNames(std::string_view image) {
   std::vector<std::string> names;
   if (image.substr(0, 2) != "MZ") return names;
   const auto pe = Field(image, 0x3C, 4);
-  if (!pe || image.substr(*pe, 4) != std::string_view("PE\0\0", 4)) return names;
+  if (!pe || *pe > image.size() || image.substr(*pe, 4) != std::string_view("PE\0\0", 4)) {
+    return names;
+  }
   const std::size_t coff = std::size_t{*pe} + 4;
   const auto sectionCount = Field(image, coff + 2, 2);
   const auto optionalSize = Field(image, coff + 16, 2);

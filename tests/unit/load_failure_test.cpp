@@ -117,6 +117,9 @@ TEST(LoadFailure, NoImportsFromWhatIsNoPeImage) {
                   .empty());
   std::string truncated = "MZ" + std::string(0x3A, '\0') + std::string("\x40\0\0\0", 4) + "PE";
   EXPECT_TRUE(PeImportNames(truncated).empty());
+  // A header offset beyond the end.
+  std::string far = "MZ" + std::string(0x3A, '\0') + std::string("\xFF\xFF\xFF\xFF", 4) + "PE";
+  EXPECT_TRUE(PeImportNames(far).empty());
 }
 
 }  // namespace

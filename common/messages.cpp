@@ -31,6 +31,12 @@ constexpr std::pair<MessageId, std::string_view> kMessages[] = {
      "PostgreSQL does not support stored procedures. Use functions instead."},
     {kMsgStreamCut, "The server connection was closed before all rows arrived."},
     {kMsgStaleConnection, "The server connection this object was made on is closed."},
+    {kMsgLibpqFoundNotLoadable, "LIBPQ library [%s] was found but could not be loaded: %s"},
+    {kMsgLibpqNeedsMissingLibrary,
+     "LIBPQ library [%s] was found but could not be loaded: a library it needs, %s, is missing "
+     "(%s)."},
+    {kMsgLibpqNeedsSomeMissingLibrary,
+     "LIBPQ library [%s] was found but could not be loaded: a library it needs is missing (%s)."},
     {kMsgNumberedMarker,
      "The statement holds the numbered parameter marker %s, which cannot be mixed with ? "
      "parameter markers: it would silently take the value of the parameter set for a ? marker. "

@@ -30,6 +30,12 @@ enum MessageId : int {
   kMsgNoStoredProcedures = 65343,
   kMsgStreamCut = 65344,
   kMsgStaleConnection = 65345,
+  // The client library file is there but the system would not load it: the
+  // file's path and the system's reason; with the name of a library it
+  // needs that is missing where the system looked; without that name.
+  kMsgLibpqFoundNotLoadable = 65346,
+  kMsgLibpqNeedsMissingLibrary = 65347,
+  kMsgLibpqNeedsSomeMissingLibrary = 65348,
   kMsgNumberedMarker = 65350,
 };
 

@@ -1,5 +1,7 @@
 #include "convert/parameter_markers.h"
 
+#include <algorithm>
+
 namespace bwk {
 namespace {
 
@@ -22,12 +24,20 @@ bool IsIdentCont(char c) {
   return IsIdentStart(c) || IsDigit(c) || c == '$';
 }
 
-// Walks a statement token by token, as far as tokens matter for markers.
+struct Marker {
+  std::size_t at;
+  // The character before it is a letter, a digit, "_" or "$", to which a
+  // number written in its place would join.
+  bool afterWord;
+};
+
+// Walks a statement token by token, as far as tokens matter for markers, and
+// within a token character by character of the client encoding.
 class MarkerScanner {
  public:
   MarkerScanner(std::string_view sql, MarkerSyntax syntax) : sql_(sql), syntax_(syntax) {}
 
-  std::vector<std::size_t> Run() {
+  std::vector<Marker> Run() {
     while (pos_ < sql_.size()) Step();
     return std::move(markers_);
   }
@@ -43,6 +53,13 @@ class MarkerScanner {
   char At(std::size_t i) const { return i < sql_.size() ? sql_[i] : '\0'; }
   bool Is(std::size_t i, char c) const { return i < sql_.size() && sql_[i] == c; }
 
+  // The length of the character at i (< sql_.size()).
+  std::size_t Width(std::size_t i) const {
+    if (static_cast<unsigned char>(sql_[i]) < 0x80) return 1;
+    return CharacterLength(syntax_.characters, sql_.substr(i));
+  }
+  void Advance() { pos_ += Width(pos_); }
+
   // One token, from pos_, which stands at a token's start.
   void Step() {
     char c = sql_[pos_];
@@ -55,8 +72,11 @@ class MarkerScanner {
       if (endPending_) lastStart_ = pos_;
       endPending_ = false;
     }
+    const bool afterWord = afterWord_;
+    afterWord_ = false;
     if (c == '?') {
-      markers_.push_back(pos_++);
+      markers_.push_back({pos_++, afterWord});
+      afterWord_ = true;  // its number ends with a digit
     } else if (c == '\'') {
       Quoted('\'', !syntax_.standardConformingStrings);
     } else if (c == '"') {
@@ -71,8 +91,9 @@ class MarkerScanner {
       Word();
     } else if (IsDigit(c)) {
       while (pos_ < sql_.size() && IsDigit(sql_[pos_])) ++pos_;
+      afterWord_ = true;
     } else {
-      ++pos_;
+      Advance();
     }
   }
 
@@ -84,21 +105,22 @@ class MarkerScanner {
     while (pos_ < sql_.size()) {
       char c = sql_[pos_];
       if (backslashes && c == '\\') {
-        pos_ += 2;
+        // The escaped character is skipped whole: its second byte may be
+        // a backslash or a quote.
+        if (++pos_ < sql_.size()) Advance();
       } else if (c == quote && Is(pos_ + 1, quote)) {
         pos_ += 2;
       } else if (c == quote) {
         ++pos_;
         return;
       } else {
-        ++pos_;
+        Advance();
       }
     }
-    pos_ = sql_.size();
   }
 
   void LineComment() {
-    while (pos_ < sql_.size() && sql_[pos_] != '\n' && sql_[pos_] != '\r') ++pos_;
+    while (pos_ < sql_.size() && sql_[pos_] != '\n' && sql_[pos_] != '\r') Advance();
   }
 
   void BlockComment() {
@@ -111,7 +133,7 @@ class MarkerScanner {
         pos_ += 2;
         if (--depth == 0) return;
       } else {
-        ++pos_;
+        Advance();
       }
     }
   }
@@ -119,6 +141,7 @@ class MarkerScanner {
   // "$1" (a numbered parameter), "$tag$...$tag$" or "$$...$$" (a dollar
   // quote), or a lone "$".
   void Dollar() {
+    afterWord_ = true;
     std::size_t i = pos_ + 1;
     if (IsDigit(At(i))) {
       if (firstNumbered_ == std::string_view::npos) firstNumbered_ = pos_;
@@ -127,15 +150,17 @@ class MarkerScanner {
       return;
     }
     if (IsIdentStart(At(i))) {
-      while (i < sql_.size() && (IsIdentStart(sql_[i]) || IsDigit(sql_[i]))) ++i;
+      while (i < sql_.size() && (IsIdentStart(sql_[i]) || IsDigit(sql_[i]))) i += Width(i);
     }
     if (!Is(i, '$')) {
       ++pos_;
       return;
     }
+    // The closing delimiter begins at a character, never inside one.
     std::string_view delimiter = sql_.substr(pos_, i + 1 - pos_);
-    std::size_t end = sql_.find(delimiter, i + 1);
-    pos_ = end == std::string_view::npos ? sql_.size() : end + delimiter.size();
+    std::size_t end = i + 1;
+    while (end < sql_.size() && sql_.substr(end, delimiter.size()) != delimiter) end += Width(end);
+    pos_ = std::min(end + delimiter.size(), sql_.size());
   }
 
   // An identifier or keyword, or the prefix of a literal: E'...' reads
@@ -154,13 +179,16 @@ class MarkerScanner {
       Quoted(sql_[pos_], false);
       return;
     }
-    while (pos_ < sql_.size() && IsIdentCont(sql_[pos_])) ++pos_;
+    while (pos_ < sql_.size() && IsIdentCont(sql_[pos_])) Advance();
+    afterWord_ = true;
   }
 
   std::string_view sql_;
   MarkerSyntax syntax_;
   std::size_t pos_ = 0;
-  std::vector<std::size_t> markers_;
+  std::vector<Marker> markers_;
+  // The token just read ended with a letter, digit, "_" or "$".
+  bool afterWord_ = false;
   bool sawEnd_ = false;
   bool tokenAfterEnd_ = false;
   // A ";" was read and no token has followed it yet.
@@ -172,7 +200,9 @@ class MarkerScanner {
 }  // namespace
 
 std::vector<std::size_t> FindParameterMarkers(std::string_view sql, MarkerSyntax syntax) {
-  return MarkerScanner(sql, syntax).Run();
+  std::vector<std::size_t> offsets;
+  for (const Marker& m : MarkerScanner(sql, syntax).Run()) offsets.push_back(m.at);
+  return offsets;
 }
 
 bool HoldsSeveralStatements(std::string_view sql, MarkerSyntax syntax) {
@@ -202,17 +232,17 @@ std::size_t FindNumberedParameter(std::string_view sql, MarkerSyntax syntax) {
 }
 
 std::string NumberParameterMarkers(std::string_view sql, MarkerSyntax syntax) {
-  std::vector<std::size_t> markers = FindParameterMarkers(sql, syntax);
+  std::vector<Marker> markers = MarkerScanner(sql, syntax).Run();
   std::string text;
   text.reserve(sql.size() + markers.size() * 4);
   std::size_t from = 0;
   std::size_t number = 0;
-  for (std::size_t at : markers) {
-    text.append(sql.substr(from, at - from));
-    if (!text.empty() && IsIdentCont(text.back())) text += ' ';
+  for (const Marker& m : markers) {
+    text.append(sql.substr(from, m.at - from));
+    if (m.afterWord) text += ' ';
     text += '$';
     text += std::to_string(++number);
-    from = at + 1;
+    from = m.at + 1;
     if (from < sql.size() && IsIdentCont(sql[from])) text += ' ';
   }
   text.append(sql.substr(from));

@@ -16,13 +16,18 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/character_length.h"
+
 namespace bwk {
 
-// How the server reads a plain '...' literal. With standard_conforming_strings
-// off, a backslash escapes the next character in it, as it always does in
-// E'...'.
+// How to read a statement text of a connection. With
+// standard_conforming_strings off, a backslash escapes the next character in
+// a plain '...' literal, as it always does in E'...'. The text is read by
+// characters of the client encoding, so that the second byte of a character
+// (0x5C of SJIS ソ) is never taken for a backslash, a quote or a marker.
 struct MarkerSyntax {
   bool standardConformingStrings = true;
+  CharacterRule characters = CharacterRule::kSingleByte;
 };
 
 // The byte offsets of the markers in `sql`, in order. An unterminated

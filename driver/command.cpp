@@ -114,7 +114,7 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
     if (!Parameters.empty()) {
       if (Status bound = BindParameters(numbered, values); !bound.Ok()) return bound;
     }
-    if (FetchChunkRows > 0 && RowStream::Applies(SQLText)) {
+    if (FetchChunkRows > 0 && RowStream::Applies(SQLText, MarkerSyntaxOf(handle))) {
       return ExecuteStreaming(handle, Cursor, numbered, values);
     }
     return ExecuteWhole(handle, Cursor, numbered, values);
@@ -127,12 +127,13 @@ Status TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
   ResultPtr result(values.empty() ? Libpq.PQexec(handle, SQLText.c_str())
                                   : ExecWithParameters(handle, numbered, values));
   if (!result) return StatementFailureAsGiven(Libpq.PQerrorMessage(handle));
-  Connection->Session().Schema().NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText);
+  const MarkerSyntax syntax = MarkerSyntaxOf(handle);
+  Connection->Session().Schema().NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText, syntax);
   switch (Libpq.PQresultStatus(result.get())) {
     case PGRES_EMPTY_QUERY:
       return Status::Error(std::string(MessageText(kMsgQueryEmpty)));
     case PGRES_COMMAND_OK: {
-      if (CommitWasRolledBack(Libpq.PQcmdStatus(result.get()), SQLText, MarkerSyntaxOf(handle))) {
+      if (CommitWasRolledBack(Libpq.PQcmdStatus(result.get()), SQLText, syntax)) {
         return Status::Error(std::string(kRolledBackText));
       }
       const char* tuples = Libpq.PQcmdTuples(result.get());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/status.h"
+#include "convert/parameter_markers.h"
 #include "convert/parameter_value.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
@@ -60,7 +61,8 @@ class TBWKISQLCommand final : public RefCounted<ISQLCommand> {
   // with new values) has it scanned once.
   struct MarkerScan {
     std::string text;
-    bool standardConformingStrings = true;
+    // The server's string syntax and the client encoding it was read in.
+    MarkerSyntax syntax;
     bool done = false;
     std::size_t count = 0;
     std::string numbered;

@@ -64,12 +64,13 @@ SQLResult TBWKISQLCommand::setParameter(std::uint16_t ParameterNumber, std::uint
 const TBWKISQLCommand::MarkerScan& TBWKISQLCommand::ScannedMarkers() {
   const MarkerSyntax syntax = MarkerSyntaxOf(Connection->Session().Handle());
   if (LastScan.done && LastScan.text == SQLText &&
-      LastScan.standardConformingStrings == syntax.standardConformingStrings) {
+      LastScan.syntax.standardConformingStrings == syntax.standardConformingStrings &&
+      LastScan.syntax.characters == syntax.characters) {
     return LastScan;
   }
   LastScan.done = false;
   LastScan.text = SQLText;
-  LastScan.standardConformingStrings = syntax.standardConformingStrings;
+  LastScan.syntax = syntax;
   LastScan.count = CountParameterMarkers(SQLText, syntax);
   LastScan.numbered = NumberParameterMarkers(SQLText, syntax);
   LastScan.numberedParameterAt = FindNumberedParameter(SQLText, syntax);

@@ -9,6 +9,7 @@
 #include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
 #include "driver/metadata.h"
+#include "libpq/load_failure.h"
 #include "libpq/loader.h"
 #include "session/run_query.h"
 #include "session/transaction_call.h"
@@ -23,10 +24,13 @@ SQLResult TBWKISQLConnection::connect(const char* ServerName, const char* UserNa
                                       const char* Password) {
   return Guarded(ErrorText, [&]() -> Status {
     if (Status loaded = LoadLibpq(); !loaded.Ok()) {
-      // The message hosts know, and then why the loader refused, so that a
-      // file found but refused is not taken for a missing one.
-      std::string text = FormatMessage(kMsgLibpqNotFound, LibpqFileName);
+      // A file the system would not load (a library it needs is missing)
+      // says so, and no more that the file was not found.
       const std::string& reason = loaded.Message();
+      if (IsLoadFailureText(reason)) return loaded;
+      // Else the message hosts know, and then why the loader refused, so
+      // that a file found but refused is not taken for a missing one.
+      std::string text = FormatMessage(kMsgLibpqNotFound, LibpqFileName);
       if (!reason.empty() && reason != text) text += " " + reason;
       return Status::Error(std::move(text));
     }
@@ -155,7 +159,7 @@ SQLResult TBWKISQLConnection::RunTransaction(TransactionCall call, const char* s
     if (!warnings.Ok()) {
       // A commit the server turned into a rollback undid the schema changes
       // made inside the transaction too.
-      if (call == TransactionCall::kCommit) session_.Schema().NoteStatement("ROLLBACK", {});
+      if (call == TransactionCall::kCommit) session_.Schema().NoteRollback();
       return std::move(warnings).Failure();
     }
     // Done: the error text carries what the server warned of, if anything.
@@ -170,7 +174,7 @@ SQLResult TBWKISQLConnection::commit(std::uintptr_t) {
 
 SQLResult TBWKISQLConnection::rollback(std::uintptr_t) {
   // Schema changes made inside the transaction are undone with it.
-  session_.Schema().NoteStatement("ROLLBACK", {});
+  session_.Schema().NoteRollback();
   return RunTransaction(TransactionCall::kRollback, "ROLLBACK;");
 }
 

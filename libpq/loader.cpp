@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "libpq/load_failure.h"
 #include "libpq/loader_internal.h"
 #include "port/platform.h"
 
@@ -103,7 +104,13 @@ bool HasCalledEntries(const LibpqEntries& entries) {
 // Opens the file and fills the table. On failure nothing stays loaded.
 Status LoadFile(const std::string& path) {
   const platform::LibraryHandle library = platform::OpenLibrary(path);
-  if (!library) return Status::Error(std::string(MessageText(kMsgLibpqNotLoadable)));
+  if (!library) {
+    const platform::LibraryError error = platform::LastLibraryError();
+    if (!platform::RegularFileExists(path)) {
+      return Status::Error(std::string(MessageText(kMsgLibpqNotLoadable)));
+    }
+    return Status::Error(LoadFailureText(path, error));
+  }
   const LibpqEntries entries = ResolveEntries(library);
   if (!HasCalledEntries(entries)) {
     platform::CloseLibrary(library);

@@ -73,6 +73,27 @@ LibraryHandle OpenLibrary(const std::string& path);
 // The address of the library's entry point `name`, or null.
 void* LibrarySymbol(LibraryHandle library, const char* name);
 
+// Why the last OpenLibrary of this thread failed.
+struct LibraryError {
+  // The system's reason (dlerror, or FormatMessage's text of the error).
+  std::string text;
+  // The system could not find a module: on Windows ERROR_MOD_NOT_FOUND,
+  // which for a file that exists means a DLL it imports. Never set where
+  // the reason's text names the missing file itself (dlerror).
+  bool moduleNotFound = false;
+};
+LibraryError LastLibraryError();
+
+// Where the system looks for a DLL that the library at `libraryPath`
+// imports when OpenLibrary loads it: the library's own directory, the
+// system directories, the current directory, then PATH. Empty where the
+// reason of a failed load names the missing file (dlerror).
+std::vector<std::string> ImportSearchDirectories(const std::string& libraryPath);
+
+// Whether a module called `name` is loaded in the process already (an
+// import of that name is then resolved to it without a search).
+bool ModuleLoaded(const std::string& name);
+
 // Why the calling thread's last OpenLibrary or LibrarySymbol failed, as the
 // system words it (dlerror, or GetLastError's message); empty when the
 // system gives no reason.

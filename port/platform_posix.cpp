@@ -95,8 +95,20 @@ void* LibrarySymbol(LibraryHandle library, const char* name) {
 }
 
 std::string LibraryErrorText() {
+  return LastLibraryError().text;
+}
+
+LibraryError LastLibraryError() {
   const char* reason = ::dlerror();
-  return reason ? reason : "";
+  return {reason ? reason : "", false};
+}
+
+std::vector<std::string> ImportSearchDirectories(const std::string&) {
+  return {};
+}
+
+bool ModuleLoaded(const std::string&) {
+  return false;
 }
 
 bool CloseLibrary(LibraryHandle library) {

@@ -108,14 +108,57 @@ void* LibrarySymbol(LibraryHandle library, const char* name) {
 }
 
 std::string LibraryErrorText() {
+  return LastLibraryError().text;
+}
+
+LibraryError LastLibraryError() {
   const DWORD code = ::GetLastError();
   if (code == 0) return {};
   char text[512] = {};
   const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, code, 0, text, sizeof text, nullptr);
   std::string reason(text, n);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-  return reason.empty() ? "system error " + std::to_string(code) : reason;
+  while (!reason.empty() &&
+         (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) {
+    reason.pop_back();
+  }
+  if (reason.empty()) reason = "system error " + std::to_string(code);
+  return {std::move(reason), code == ERROR_MOD_NOT_FOUND};
+}
+
+std::vector<std::string> ImportSearchDirectories(const std::string& libraryPath) {
+  // The order of LOAD_WITH_ALTERED_SEARCH_PATH, which OpenLibrary uses.
+  std::vector<std::string> directories;
+  const auto slash = libraryPath.find_last_of("\\/");
+  if (slash != std::string::npos) directories.push_back(libraryPath.substr(0, slash));
+  char path[MAX_PATH] = {};
+  UINT n = ::GetSystemDirectoryA(path, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) {
+    std::string system(path, n);
+    directories.push_back(system);
+    // The 16-bit system directory, beside it.
+    const auto cut = system.find_last_of("\\/");
+    if (cut != std::string::npos) directories.push_back(system.substr(0, cut) + "\\System");
+  }
+  n = ::GetWindowsDirectoryA(path, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) directories.emplace_back(path, n);
+  const DWORD m = ::GetCurrentDirectoryA(MAX_PATH, path);
+  if (m > 0 && m < MAX_PATH) directories.emplace_back(path, m);
+  if (const auto list = ReadEnvironment("PATH")) {
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t end = list->find(kPathListSeparator, from);
+      std::string element = list->substr(from, end - from);
+      if (!element.empty()) directories.push_back(std::move(element));
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+  }
+  return directories;
+}
+
+bool ModuleLoaded(const std::string& name) {
+  return ::GetModuleHandleA(name.c_str()) != nullptr;
 }
 
 bool CloseLibrary(LibraryHandle library) {

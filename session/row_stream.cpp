@@ -17,8 +17,8 @@ bool IsRowBatch(int status) {
 
 }  // namespace
 
-bool RowStream::Applies(const std::string& sql) {
-  return !HoldsSeveralStatements(sql);
+bool RowStream::Applies(const std::string& sql, MarkerSyntax syntax) {
+  return !HoldsSeveralStatements(sql, syntax);
 }
 
 RowStream::~RowStream() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/status.h"
+#include "convert/parameter_markers.h"
 #include "convert/parameter_value.h"
 #include "session/run_query.h"
 
@@ -27,9 +28,10 @@ class RowStream {
   RowStream(const RowStream&) = delete;
   RowStream& operator=(const RowStream&) = delete;
 
-  // True when `sql` can be streamed: one statement (several in one text are
-  // read whole, as the client library reports only the last one's rows).
-  static bool Applies(const std::string& sql);
+  // True when `sql`, read with `syntax`, can be streamed: one statement
+  // (several in one text are read whole, as the client library reports only
+  // the last one's rows).
+  static bool Applies(const std::string& sql, MarkerSyntax syntax);
 
   // Sends `sql` with `values` for its numbered markers $1 ... $n (none when
   // empty), asking for chunks of `chunkRows` rows where the client library

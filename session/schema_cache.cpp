@@ -131,11 +131,12 @@ void SchemaCache::Clear() {
   tables_.clear();
 }
 
-void SchemaCache::NoteStatement(const char* commandTag, const std::string& sql) {
+void SchemaCache::NoteStatement(const char* commandTag, const std::string& sql,
+                                MarkerSyntax syntax) {
   // A text without a ";" holds one statement: no need to read it as the
   // server's lexer does.
   if (IsSchemaChangingTag(commandTag) ||
-      (sql.find(';') != std::string::npos && HoldsSeveralStatements(sql))) {
+      (sql.find(';') != std::string::npos && HoldsSeveralStatements(sql, syntax))) {
     // The client library reports the tag of the last statement only.
     tables_.clear();
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/status.h"
+#include "convert/parameter_markers.h"
 #include "libpq/libpq_entries.h"
 #include "session/type_catalogue.h"
 
@@ -44,9 +45,12 @@ class SchemaCache {
   // Forgets everything; the next use reloads.
   void Clear();
 
-  // Looks at the outcome of a statement the host ran and drops the cache
-  // when it may have changed the schema.
-  void NoteStatement(const char* commandTag, const std::string& sql);
+  // Looks at the outcome of a statement the host ran (its text read with
+  // `syntax`) and drops the cache when it may have changed the schema.
+  void NoteStatement(const char* commandTag, const std::string& sql, MarkerSyntax syntax);
+
+  // Drops what a rollback may have undone.
+  void NoteRollback() { NoteStatement("ROLLBACK", {}, {}); }
 
  private:
   Status LoadTypes(PGconn* conn);

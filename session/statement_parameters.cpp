@@ -9,6 +9,9 @@ MarkerSyntax MarkerSyntaxOf(PGconn* handle) {
   const char* setting =
       handle ? Libpq.PQparameterStatus(handle, "standard_conforming_strings") : nullptr;
   if (setting && std::strcmp(setting, "off") == 0) syntax.standardConformingStrings = false;
+  // The server reports the encoding at connection and at each change.
+  const char* encoding = handle ? Libpq.PQparameterStatus(handle, "client_encoding") : nullptr;
+  if (encoding) syntax.characters = CharacterRuleOf(encoding);
   return syntax;
 }
 

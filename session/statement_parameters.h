@@ -19,9 +19,10 @@ namespace bwk {
 // which the server infers from the statement as it does for "$1".
 inline constexpr Oid kByteaOid = 17;
 
-// How the server of `handle` reads plain string literals: with
-// standard_conforming_strings off, a backslash escapes in them. Without a
-// connection, the server's default (on).
+// How to read the statement texts of `handle`: whether a backslash escapes
+// in plain string literals (standard_conforming_strings off), and the client
+// encoding whose characters the text is written in. Without a connection,
+// the server's default (standard strings) and single bytes.
 MarkerSyntax MarkerSyntaxOf(PGconn* handle);
 
 // The arrays the client library takes for the values of markers $1 ... $n,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "session/run_query.h"
+#include "session/statement_parameters.h"
 
 namespace bwk {
 namespace {
@@ -66,8 +67,8 @@ Result<std::string> RunTransactionCall(ServerSession& session, TransactionCall c
     return RunQuery(session.Handle(), sql, kAcceptCommandOk);
   }();
   if (!result.Ok()) return std::move(result).Failure();
-  if (call == TransactionCall::kCommit &&
-      CommitWasRolledBack(Libpq.PQcmdStatus(result->get()), sql)) {
+  if (call == TransactionCall::kCommit && CommitWasRolledBack(Libpq.PQcmdStatus(result->get()), sql,
+                                                              MarkerSyntaxOf(session.Handle()))) {
     std::string text(kRolledBackText);
     if (!warnings.empty()) text += "\n" + warnings;
     return Status::Error(std::move(text));

@@ -34,7 +34,7 @@ Result<std::string> RunTransactionCall(ServerSession& session, TransactionCall c
 // server threw the transaction's work away instead. In a text of several
 // statements the tag is the last statement's, so that statement is the one
 // whose request counts.
-bool CommitWasRolledBack(const char* commandTag, std::string_view sql, MarkerSyntax syntax = {});
+bool CommitWasRolledBack(const char* commandTag, std::string_view sql, MarkerSyntax syntax);
 
 // The first word of `sql`, lowercased, after blanks and comments.
 std::string FirstKeyword(std::string_view sql);

@@ -98,13 +98,32 @@ set_tests_properties(pgcluster_stop PROPERTIES FIXTURES_CLEANUP pg)
 
 # The shared suite's expected texts are UTF-8, so it runs as a host that
 # names UTF-8 as its client encoding; code_page_windows_test removes the
-# setting for its own connections, as a host in code page 1252 runs.
+# setting for its own connections, as a host in code page 1252 runs. The
+# cases of the two-byte code pages run apart, below.
 add_test(NAME bwk_integration_tests
-  COMMAND bwk_integration_tests --gtest_output=xml:bwk_integration_tests.xml)
+  COMMAND bwk_integration_tests --gtest_output=xml:bwk_integration_tests.xml
+          --gtest_filter=-CodePageMarkers.*)
 set_tests_properties(bwk_integration_tests PROPERTIES
   FIXTURES_REQUIRED pg RESOURCE_LOCK pgserver
   WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
   ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT};PGCLIENTENCODING=set:UTF8" TIMEOUT 1800)
+
+# A host in a code page of two-byte characters, whose second byte may be a
+# backslash: code_page_markers_windows_test's cases once more in each, Wine
+# in a locale whose ANSI code page it is (Wine takes it from LC_ALL, whether
+# or not Linux has the locale generated).
+foreach(code_page_locale IN ITEMS 932=ja_JP.UTF-8 936=zh_CN.UTF-8 950=zh_TW.UTF-8)
+  string(REPLACE "=" ";" parts ${code_page_locale})
+  list(GET parts 0 code_page)
+  list(GET parts 1 locale)
+  add_test(NAME bwk_code_page_${code_page}
+    COMMAND bwk_integration_tests --gtest_filter=CodePageMarkers.*)
+  set_tests_properties(bwk_code_page_${code_page} PROPERTIES
+    FIXTURES_REQUIRED pg RESOURCE_LOCK pgserver
+    WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 3 tests"
+    ENVIRONMENT_MODIFICATION "${BWK_WINE_ENVIRONMENT};LC_ALL=set:${locale}" TIMEOUT 300)
+endforeach()
 
 # A host in a process of its own: unloads the driver with FreeLibrary, or
 # exits with its objects still open.

@@ -2,6 +2,7 @@
 // order, and keeps every other byte; its output has no marker left, so
 // putting a number in a marker's place never changes how the rest of the
 // text reads (a literal's "?" never turns into a marker, nor the reverse).
+#include <iterator>
 #include <string>
 
 #include "convert/parameter_markers.h"
@@ -37,10 +38,15 @@ bool KeepsAllButTheMarkers(std::string_view sql, std::string_view numbered,
 
 }  // namespace
 
-// Input: the first byte picks the literal syntax, the rest is the statement.
+// Input: the first byte picks the literal syntax (its low bit) and the
+// client encoding's characters (the next bits), the rest is the statement.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  bwk::MarkerSyntax syntax{.standardConformingStrings = (data[0] & 1) == 0};
+  constexpr bwk::CharacterRule kRules[] = {
+      bwk::CharacterRule::kSingleByte, bwk::CharacterRule::kSjis, bwk::CharacterRule::kTwoByte,
+      bwk::CharacterRule::kGb18030, bwk::CharacterRule::kJohab};
+  bwk::MarkerSyntax syntax{.standardConformingStrings = (data[0] & 1) == 0,
+                           .characters = kRules[(data[0] >> 1) % std::size(kRules)]};
   std::string_view sql = bwk::fuzz::AsText(data + 1, size - 1);
 
   std::vector<std::size_t> markers = bwk::FindParameterMarkers(sql, syntax);

@@ -101,6 +101,17 @@ TEST_F(LibpqRefused, ConnectKeepsTheNotFoundTextAndAddsTheLoadersReason) {
     }
     EXPECT_EQ(Probe(dir_.string()), "65535\n" + kNotFound + " " + c.reason + "\n");
   }
+  // A library the file needs is missing: the file was found, and the text
+  // says so, naming the missing library with the system's reason.
+  fs::remove(File());
+  fs::copy_file(BWK_NEEDS_MISSING_PATH, File());
+  const std::string reason =
+      "libbwkmissing.so: cannot open shared object file: No such file or directory";
+  EXPECT_EQ(Probe(dir_.string()),
+            "65535\nLIBPQ library [" + File() +
+                "] was found but could not be loaded: a library it needs, libbwkmissing.so, is "
+                "missing (" +
+                reason + ").\n");
   // The same process connects where the file is the client library.
   fs::remove(File());
   fs::copy_file(LoadedLibraryPath("libpq.so.5"), File());

@@ -304,8 +304,12 @@ TEST_F(LoaderTest, GivenPathThatCannotBeUsed) {
     std::string error;
   };
   const std::string cLibrary = test_support::CLibraryPath();
+  const std::string text = Expand("$/t/libpq.so.5");
+  ASSERT_EQ(::dlopen(text.c_str(), RTLD_NOW | RTLD_LOCAL), nullptr);
+  const std::string reason = ::dlerror();
   const Case cases[] = {
-      {Expand("$/t/libpq.so.5"), std::string(MessageText(kMsgLibpqNotLoadable))},
+      // The file is there: the system's reason says why it did not load.
+      {text, "LIBPQ library [" + text + "] was found but could not be loaded: " + reason},
       {Expand("$/missing/libpq.so.5"), std::string(MessageText(kMsgLibpqNotLoadable))},
       // Loads, but lacks the entry points the driver calls.
       {cLibrary, FormatMessage(kMsgLibpqInternal, cLibrary)},

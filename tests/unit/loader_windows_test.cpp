@@ -28,7 +28,15 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::CalledSlotsFilled;
 
-enum class Fixture { kLibpq, kOtherRelease, kOtherProduct, kOtherLanguage, kNoVersion, kDirectory };
+enum class Fixture {
+  kLibpq,
+  kOtherRelease,
+  kOtherProduct,
+  kOtherLanguage,
+  kNoVersion,
+  kNeedsAbsent,
+  kDirectory
+};
 
 fs::path ProgramPath() {
   return fs::path(platform::ProgramDirectory());
@@ -45,9 +53,24 @@ fs::path FixturePath(Fixture kind) {
       return fixtures / "other_language.dll";
     case Fixture::kNoVersion:
       return fixtures / "no_version.dll";
+    case Fixture::kNeedsAbsent:
+      return fixtures / "needs_absent.dll";
     default:
       return ProgramPath() / "libpq.dll";
   }
+}
+
+// The system's text for an error code, as the loader reports it.
+std::string SystemText(DWORD code) {
+  char text[512] = {};
+  const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, text, sizeof text, nullptr);
+  std::string reason(text, n);
+  while (!reason.empty() &&
+         (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) {
+    reason.pop_back();
+  }
+  return reason;
 }
 
 class LoaderWindowsTest : public test_support::LoaderTree {
@@ -247,6 +270,26 @@ TEST_F(LoaderWindowsTest, LoadingAfterTheFileWasDeletedFails) {
   EXPECT_FALSE(loaded.Ok());
   EXPECT_EQ(loaded.Message(), MessageText(kMsgLibpqNotLoadable));
   EXPECT_FALSE(CalledSlotsFilled(Libpq));
+}
+
+TEST_F(LoaderWindowsTest, AFileThatNeedsAMissingDllSaysWhichDll) {
+  // The file is there; a DLL it imports is nowhere the system looks.
+  Place("a", Fixture::kNeedsAbsent);
+  const std::string file = Expand("$/a/libpq.dll");
+  const Status loaded = LoadLibpq(file);
+  EXPECT_FALSE(loaded.Ok());
+  EXPECT_EQ(loaded.Message(), "LIBPQ library [" + file +
+                                  "] was found but could not be loaded: a library it needs, "
+                                  "bwk_absent.dll, is missing (" +
+                                  SystemText(ERROR_MOD_NOT_FOUND) + ").");
+  EXPECT_FALSE(CalledSlotsFilled(Libpq));
+  // Beside it, the same DLL imports nothing missing: the system's reason
+  // is then another, and no DLL is named.
+  fs::copy_file(ProgramPath().parent_path() / "tests" / "absent_dll" / "bwk_absent.dll",
+                Expand("$/a/bwk_absent.dll"));
+  const Status other = LoadLibpq(file);
+  EXPECT_FALSE(other.Ok());
+  EXPECT_EQ(other.Message(), FormatMessage(kMsgLibpqInternal, file));
 }
 
 TEST_F(LoaderWindowsTest, ALibraryWithoutLibpqsEntryPointsIsRefusedWhole) {

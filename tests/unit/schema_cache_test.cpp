@@ -34,7 +34,11 @@ TEST(RowStream, StreamsEverySingleStatement) {
                {"select 1; select 2", false},
                {"insert into t values (1); select 2", false},
                {"select ';' as semicolon", true}};
-  for (const auto& c : cases) EXPECT_EQ(RowStream::Applies(c.sql), c.applies) << c.sql;
+  for (const auto& c : cases) EXPECT_EQ(RowStream::Applies(c.sql, {}), c.applies) << c.sql;
+  // Read by characters of the client encoding: SJIS ソ (0x83 0x5C) escapes
+  // nothing, so the ";" after its literal ends a statement.
+  const MarkerSyntax sjis{.characters = CharacterRule::kSjis};
+  EXPECT_FALSE(RowStream::Applies("select E'\x83\x5C'; select 2", sjis));
 }
 
 }  // namespace

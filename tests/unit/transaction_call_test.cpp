@@ -43,9 +43,13 @@ TEST(CommitWasRolledBack, OnlyARollbackTagForAnotherStatement) {
       {"ROLLBACK", "rollback; select ';' /* ; */; end; -- ;", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CommitWasRolledBack(c.tag, c.sql), c.rolledBack)
+    EXPECT_EQ(CommitWasRolledBack(c.tag, c.sql, {}), c.rolledBack)
         << (c.tag ? c.tag : "null") << " / " << c.sql;
   }
+  // The last statement is found by characters of the client encoding: the
+  // second byte of SJIS ソ is no backslash that hides the ";".
+  const MarkerSyntax sjis{.characters = CharacterRule::kSjis};
+  EXPECT_FALSE(CommitWasRolledBack("ROLLBACK", "select E'\x83\x5C'; rollback", sjis));
 }
 
 }  // namespace

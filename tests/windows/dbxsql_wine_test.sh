@@ -86,6 +86,17 @@ run_case csv file         # --csv, from a file given with -f
 run_case errors stdin     # the error texts, an unknown meta command
 run_case describe stdin   # the \desc meta command
 
+# Code page 932 (Wine in a Japanese locale): the driver has the server speak
+# SJIS by itself, in which ソ is 0x83 0x5C. The statement splitter reads the
+# script by characters, so the two statements go as two.
+printf "select E'\x83\x5c' as a;\nselect 2 as b;\n" >"$work/sjis.sql"
+actual=$(LC_ALL=ja_JP.UTF-8 PGPASSWORD=$BWK_PGSUPERPASSWORD run_dbxsql --server \
+  "$address/$BWK_PGDATABASE" --user "$BWK_PGSUPERUSER" --csv -f "$work/sjis.sql" </dev/null)
+compare "a script in code page 932" "$(printf 'a\r\n\x83\x5c\r\nb\r\n2\r')
+--- stderr
+
+--- exit 0" "$actual"
+
 # No throwaway server on Windows: --server is required.
 actual=$(run_dbxsql -c "select 1" </dev/null)
 compare "no --server" "

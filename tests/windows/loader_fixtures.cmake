@@ -37,3 +37,14 @@ add_library(loader_fixture_no_version SHARED windows/fixture_library.c)
 set_target_properties(loader_fixture_no_version PROPERTIES
   PREFIX "" OUTPUT_NAME no_version RUNTIME_OUTPUT_DIRECTORY ${fixture_dir})
 add_dependencies(bwk_unit_tests loader_fixture_no_version)
+
+# A DLL that imports one which is not there: bwk_absent.dll is built into a
+# directory of its own, which no search of the tests reaches.
+add_library(loader_fixture_absent SHARED windows/fixture_absent.c)
+set_target_properties(loader_fixture_absent PROPERTIES
+  PREFIX "" OUTPUT_NAME bwk_absent RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/absent_dll)
+add_library(loader_fixture_needs_absent SHARED windows/fixture_needs_absent.c)
+target_link_libraries(loader_fixture_needs_absent PRIVATE loader_fixture_absent)
+set_target_properties(loader_fixture_needs_absent PROPERTIES
+  PREFIX "" OUTPUT_NAME needs_absent RUNTIME_OUTPUT_DIRECTORY ${fixture_dir})
+add_dependencies(bwk_unit_tests loader_fixture_needs_absent)

@@ -1,5 +1,6 @@
 #include "tools/dbxsql/input_runner.h"
 
+#include "tools/dbxsql/client_characters.h"
 #include "tools/dbxsql/meta_commands.h"
 
 namespace bwk::dbxsql {
@@ -44,6 +45,10 @@ bool InputRunner::AddLine(const std::string& line) {
   // A meta command on a line of its own runs even inside an unfinished
   // statement, so that \q always works.
   if (!splitter_.InsideLiteral() && IsMetaLine(line)) return RunMeta(line);
+  // The client encoding may have changed since the last line (SET
+  // client_encoding, \connect).
+  splitter_.SetCharacters([characters = ClientCharacters::Of(session_.connection())](
+                              std::string_view text) { return characters.Length(text); });
   const std::size_t meta = splitter_.AddLine(line);
   for (const std::string& statement : splitter_.TakeComplete()) {
     if (!Run(statement)) return false;

@@ -10,6 +10,10 @@ bool IsIdentifierChar(char c) {
   return std::isalnum(u) || c == '_' || u >= 0x80;
 }
 
+bool IsNameChar(char c) {
+  return IsIdentifierChar(c) || c == '$';
+}
+
 bool IsBlank(char c) {
   return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
@@ -21,19 +25,33 @@ std::string Trimmed(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
+}  // namespace
+
 // The length of a dollar-quote tag ("$$" or "$name$") starting at line[i],
 // or 0 when none starts there.
-std::size_t DollarTagLength(std::string_view line, std::size_t i) {
+std::size_t StatementSplitter::DollarTagLength(std::string_view line, std::size_t i) const {
   std::size_t j = i + 1;
   if (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) return 0;
-  while (j < line.size() && IsIdentifierChar(line[j])) ++j;
+  while (j < line.size() && IsIdentifierChar(line[j])) j += Width(line, j);
   return j < line.size() && line[j] == '$' ? j + 1 - i : 0;
 }
 
-}  // namespace
+std::size_t StatementSplitter::Width(std::string_view line, std::size_t i) const {
+  if (!characters_ || static_cast<unsigned char>(line[i]) < 0x80) return 1;
+  return characters_(line.substr(i));
+}
+
+std::size_t StatementSplitter::Take(std::string_view line, std::size_t i) {
+  const std::size_t n = Width(line, i);
+  current_ += line.substr(i, n);
+  return i + n;
+}
 
 std::size_t StatementSplitter::AddLine(std::string_view line) {
   std::size_t i = 0;
+  // The line break before the line is a blank.
+  afterIdentifier_ = false;
+  afterLoneE_ = false;
   while (i < line.size()) {
     if (state_ == State::kCode && !hasContent_ && line[i] == '\\') return i;
     i = Step(line, i);
@@ -48,25 +66,23 @@ std::size_t StatementSplitter::Step(std::string_view line, std::size_t i) {
     case State::kCode:
       return StepCode(line, i);
     case State::kSingleQuote:
-      current_ += c;
       if (escapes_ && c == '\\' && i + 1 < line.size()) {
-        current_ += line[i + 1];
-        return i + 2;
+        // The escaped character goes whole: its second byte may be a quote.
+        current_ += c;
+        return Take(line, i + 1);
       }
       if (c == '\'') state_ = State::kCode;
-      return i + 1;
+      return Take(line, i);
     case State::kDoubleQuote:
-      current_ += c;
       if (c == '"') state_ = State::kCode;
-      return i + 1;
+      return Take(line, i);
     case State::kDollarQuote:
       if (line.substr(i, dollarTag_.size()) == dollarTag_) {
         current_ += dollarTag_;
         state_ = State::kCode;
         return i + dollarTag_.size();
       }
-      current_ += c;
-      return i + 1;
+      return Take(line, i);
     case State::kBlockComment:
       if (line.substr(i, 2) == "*/" || line.substr(i, 2) == "/*") {
         current_ += line.substr(i, 2);
@@ -74,14 +90,17 @@ std::size_t StatementSplitter::Step(std::string_view line, std::size_t i) {
         if (commentDepth_ == 0) state_ = State::kCode;
         return i + 2;
       }
-      current_ += c;
-      return i + 1;
+      return Take(line, i);
   }
-  return i + 1;
+  return Take(line, i);
 }
 
 std::size_t StatementSplitter::StepCode(std::string_view line, std::size_t i) {
   const char c = line[i];
+  const bool afterIdentifier = afterIdentifier_;
+  const bool afterLoneE = afterLoneE_;
+  afterIdentifier_ = IsNameChar(c);
+  afterLoneE_ = (c == 'E' || c == 'e') && !afterIdentifier;
   if (c == ';') {
     EndStatement();
     return i + 1;
@@ -97,11 +116,9 @@ std::size_t StatementSplitter::StepCode(std::string_view line, std::size_t i) {
     return i + 2;
   }
   if (!IsBlank(c)) hasContent_ = true;
-  const bool afterIdentifier = i > 0 && IsIdentifierChar(line[i - 1]);
   if (c == '\'') {
     // E'...' and e'...' take backslash escapes; 'abc' and x'..' do not.
-    escapes_ = i > 0 && (line[i - 1] == 'E' || line[i - 1] == 'e') &&
-               !(i > 1 && IsIdentifierChar(line[i - 2]));
+    escapes_ = afterLoneE;
     state_ = State::kSingleQuote;
   } else if (c == '"') {
     state_ = State::kDoubleQuote;
@@ -109,12 +126,12 @@ std::size_t StatementSplitter::StepCode(std::string_view line, std::size_t i) {
     if (std::size_t n = DollarTagLength(line, i)) {
       dollarTag_ = std::string(line.substr(i, n));
       current_ += dollarTag_;
+      afterIdentifier_ = false;  // for what follows its closing tag
       state_ = State::kDollarQuote;
       return i + n;
     }
   }
-  current_ += c;
-  return i + 1;
+  return Take(line, i);
 }
 
 void StatementSplitter::EndStatement() {
@@ -146,6 +163,8 @@ void StatementSplitter::Clear() {
   dollarTag_.clear();
   current_.clear();
   hasContent_ = false;
+  afterIdentifier_ = false;
+  afterLoneE_ = false;
   complete_.clear();
 }
 

@@ -3,17 +3,30 @@
 // a comment does not end a statement, so a function body with semicolons in
 // it arrives whole. Lines are fed one at a time; a statement may span lines
 // and one line may hold several statements.
+//
+// The text is read by characters of the connection's client encoding: in
+// SJIS, SHIFT_JIS_2004, BIG5, GBK, GB18030 and JOHAB the second byte of a
+// character may be a backslash, a quote or a semicolon that is none.
 #ifndef BWK_TOOLS_DBXSQL_STATEMENT_SPLITTER_H
 #define BWK_TOOLS_DBXSQL_STATEMENT_SPLITTER_H
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace bwk::dbxsql {
 
+// The length in bytes of the character that begins a text: at least 1 and
+// never beyond the text's end.
+using CharacterLength = std::function<std::size_t(std::string_view)>;
+
 class StatementSplitter {
  public:
+  // How the lines added from now on are cut into characters; an empty
+  // function (the default) reads every byte as a character.
+  void SetCharacters(CharacterLength characters) { characters_ = std::move(characters); }
+
   // Adds one line, without its line break. A backslash where a statement
   // would begin starts a meta command, which takes the rest of the line:
   // returns its position, or npos when there is none.
@@ -45,6 +58,11 @@ class StatementSplitter {
   // consumed.
   std::size_t Step(std::string_view line, std::size_t i);
   std::size_t StepCode(std::string_view line, std::size_t i);
+  // The length of the character at line[i].
+  std::size_t Width(std::string_view line, std::size_t i) const;
+  std::size_t DollarTagLength(std::string_view line, std::size_t i) const;
+  // Appends the character at line[i]; returns the index after it.
+  std::size_t Take(std::string_view line, std::size_t i);
   void EndStatement();
 
   State state_ = State::kCode;
@@ -53,6 +71,12 @@ class StatementSplitter {
   std::string dollarTag_;    // the whole "$tag$" that closes a dollar quote
   std::string current_;      // the statement being read
   bool hasContent_ = false;  // current_ holds more than blanks and comments
+  // Outside quotes: the character before is a letter, digit, "_", "$" or
+  // one of 0x80 and above (a "$" after it belongs to a name), and it is an
+  // "E" that begins a word (its quote opens an E'...' string).
+  bool afterIdentifier_ = false;
+  bool afterLoneE_ = false;
+  CharacterLength characters_;
   std::vector<std::string> complete_;
 };
 

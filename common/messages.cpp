@@ -31,6 +31,9 @@ constexpr std::pair<MessageId, std::string_view> kMessages[] = {
      "PostgreSQL does not support stored procedures. Use functions instead."},
     {kMsgStreamCut, "The server connection was closed before all rows arrived."},
     {kMsgStaleConnection, "The server connection this object was made on is closed."},
+    {kMsgServerNameMalformed, "Malformed part of the server name [%s]"},
+    {kMsgKeywordUnknown, "The client library knows no connection keyword [%s]"},
+    {kMsgKeywordRefused, "The server name may not set the connection keyword [%s]"},
 };
 
 }  // namespace

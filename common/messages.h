@@ -30,6 +30,9 @@ enum MessageId : int {
   kMsgNoStoredProcedures = 65343,
   kMsgStreamCut = 65344,
   kMsgStaleConnection = 65345,
+  kMsgServerNameMalformed = 65346,
+  kMsgKeywordUnknown = 65347,
+  kMsgKeywordRefused = 65348,
 };
 
 // The raw text of a message, with its %s placeholder if it has one. An

@@ -54,7 +54,7 @@ inline constexpr int kPgresTuplesChunk = PGRES_PIPELINE_ABORTED + 1;
   X(PQparameterStatus) X(PQconnectdbParams) X(PQfreemem) X(PQsetSingleRowMode)         \
   X(PQtransactionStatus) X(PQsetNoticeProcessor) X(PQgetCancel) X(PQfreeCancel)        \
   X(PQcancel) X(PQprepare) X(PQdescribePrepared) X(PQsendQueryParams) X(PQcopyResult)   \
-  X(PQsetvalue) X(PQexecParams) X(PQputCopyEnd) X(PQgetCopyData)
+  X(PQsetvalue) X(PQexecParams) X(PQputCopyEnd) X(PQgetCopyData) X(PQconninfoFree)
 
 // Entry points that only some client libraries have, as (name, type). The
 // driver calls them only after testing the slot: a library without them

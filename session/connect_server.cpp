@@ -7,6 +7,7 @@
 #include "convert/code_page.h"
 #include "libpq/loader.h"
 #include "port/platform.h"
+#include "session/connection_keywords.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -39,6 +40,7 @@ std::string HostClientEncoding(const char* hostOptions) {
 Result<PGconn*> ConnectServer(const ServerAddress& address, std::string_view user,
                               std::string_view password) {
   if (!LoadLibpq().Ok()) return Status::Error(std::string(MessageText(kMsgLibpqNotLoadable)));
+  if (Status known = CheckKeywordsKnown(address.Keywords); !known.Ok()) return known;
   const char* hostOptions = std::getenv("PGOPTIONS");
   std::string text = BuildConnectionText(address, user, password, SessionOptions(hostOptions),
                                          HostClientEncoding(hostOptions));

@@ -41,6 +41,9 @@ constexpr std::pair<MessageId, std::string_view> kMessages[] = {
      "The statement holds the numbered parameter marker %s, which cannot be mixed with ? "
      "parameter markers: it would silently take the value of the parameter set for a ? marker. "
      "Write ? for every parameter; nothing was sent."},
+    {kMsgServerNameMalformed, "Malformed part of the server name [%s]"},
+    {kMsgKeywordUnknown, "The client library knows no connection keyword [%s]"},
+    {kMsgKeywordRefused, "The server name may not set the connection keyword [%s]"},
 };
 
 }  // namespace

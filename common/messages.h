@@ -37,6 +37,9 @@ enum MessageId : int {
   kMsgLibpqNeedsMissingLibrary = 65347,
   kMsgLibpqNeedsSomeMissingLibrary = 65348,
   kMsgNumberedMarker = 65350,
+  kMsgServerNameMalformed = 65351,
+  kMsgKeywordUnknown = 65352,
+  kMsgKeywordRefused = 65353,
 };
 
 // The raw text of a message, with its %s placeholder if it has one. An

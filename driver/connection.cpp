@@ -34,9 +34,14 @@ SQLResult TBWKISQLConnection::connect(const char* ServerName, const char* UserNa
       if (!reason.empty() && reason != text) text += " " + reason;
       return Status::Error(std::move(text));
     }
-    // A second connect does not leave the first server connection open.
-    ServerAddress address = ParseServerName(ServerName ? ServerName : "");
-    Status opened = session_.Open(address, UserName ? UserName : "", Password ? Password : "");
+    // A second connect does not leave the first server connection open,
+    // whether the new one opens or not.
+    Result<ServerAddress> address = ParseServerName(ServerName ? ServerName : "");
+    if (!address.Ok()) {
+      session_.Close();
+      return Status::Error(FormatMessage(kMsgConnectFailed, address.Failure().Message()));
+    }
+    Status opened = session_.Open(*address, UserName ? UserName : "", Password ? Password : "");
     if (!opened.Ok()) return Status::Error(FormatMessage(kMsgConnectFailed, opened.Message()));
     return {};
   });

@@ -10,6 +10,7 @@
 #include "convert/connection_defaults.h"
 #include "libpq/loader.h"
 #include "port/platform.h"
+#include "session/connection_keywords.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -59,6 +60,7 @@ std::string LibraryConnectionDefaults() {
 Result<PGconn*> ConnectServer(const ServerAddress& address, std::string_view user,
                               std::string_view password) {
   if (!LoadLibpq().Ok()) return Status::Error(std::string(MessageText(kMsgLibpqNotLoadable)));
+  if (Status known = CheckKeywordsKnown(address.Keywords); !known.Ok()) return known;
   // No startup options of the driver's own: a pooler refuses those (and
   // would not keep them on every server connection it hands out), and the
   // conversions read whatever date style, float text and money the server

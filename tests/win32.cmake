@@ -83,7 +83,8 @@ target_include_directories(bwk_integration_tests PRIVATE ${CMAKE_SOURCE_DIR}
   ${CMAKE_SOURCE_DIR}/include ${LIBPQ_INCLUDE_DIR})
 target_compile_definitions(bwk_integration_tests PRIVATE
   BWK_DRIVER_PATH="dbexpbwk.dll"
-  BWK_PGCLUSTER_ENV="${PGCLUSTER_DIR}/env")
+  BWK_PGCLUSTER_ENV="${PGCLUSTER_DIR}/env"
+  BWK_TLS_CLUSTER_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/support/tls_cluster.sh")
 # GNU ld links a DLL directly; no import library is needed.
 target_link_libraries(bwk_integration_tests PRIVATE bwk_hostkit GTest::gtest GTest::gmock GTest::gtest_main
   ${BWK_TEST_LIBPQ} psapi ws2_32 Threads::Threads)

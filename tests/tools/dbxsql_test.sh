@@ -190,6 +190,26 @@ out=$("$dbxsql" --server "[::1]:$BWK_PGPORT/bwk_test" -c "select 1" </dev/null 2
 expect "an IPv6 address in brackets reaches the client library" \
   grep -q "\"::1\", port $BWK_PGPORT failed" <<<"$out"
 
+# The keyword part goes to the driver: a value with a "/" and an escaped "&"
+# reaches the server, \conninfo names the server without it, and a keyword
+# the client library does not know is refused by name.
+out=$(as_super "bwk_test?application_name=dbxsql/a%26b&connect_timeout=9" \
+  -c "select current_setting('application_name') as a" -c '\conninfo' 2>&1)
+compare "keywords reach the client library" "     a
+------------
+ dbxsql/a&b
+(1 row)
+Database \"bwk_test\" on $address as user \"$BWK_PGSUPERUSER\"." "$out"
+out=$(as_super "bwk_test?sslmod=require" -c "select 1" 2>&1)
+rc=$?
+expect "an unknown keyword exits 2" test "$rc" = 2
+expect "an unknown keyword is named" grep -qF \
+  "dbxsql: Could not connect to the database server [The client library knows no connection keyword [sslmod]]." \
+  <<<"$out"
+out=$("$dbxsql" --server "$address?sslmode=disable" -c "select 1" 2>&1)
+expect "host:port and keywords without a database shows the form" \
+  grep -q "^dbxsql: --server $address?sslmode=disable names no database (add /DATABASE)" <<<"$out"
+
 # Files that cannot be read or written: the system's reason.
 out=$(as_super bwk_test -f "$work/missing.sql" 2>&1)
 expect "unreadable script gives the reason" \

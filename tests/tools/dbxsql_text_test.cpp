@@ -36,6 +36,14 @@ TEST(DriverServerName, FormsAndRefusals) {
       {"[::1", std::nullopt},
       {"[::1/db", std::nullopt},
       {"[::1]x/db", std::nullopt},
+      // The keyword part, from the first "?", goes to the driver as it is;
+      // a "/" in it does not end the address.
+      {"[::1]:5432/shop?sslmode=verify-full&sslrootcert=/etc/ca.pem",
+       "::1:5432/shop?sslmode=verify-full&sslrootcert=/etc/ca.pem"},
+      {"shop?sslrootcert=C:\\certs/ca.pem", "shop?sslrootcert=C:\\certs/ca.pem"},
+      {"h/sales%3Fold?", "h/sales%3Fold?"},
+      {"127.0.0.1:5432?sslrootcert=/x", std::nullopt},
+      {"[::1]?sslrootcert=/db", std::nullopt},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -44,6 +52,14 @@ TEST(DriverServerName, FormsAndRefusals) {
       EXPECT_NE(error.find("HOST:PORT/DATABASE"), std::string::npos) << error;
     }
   }
+}
+
+TEST(ServerAddressText, WhatNamesTheServer) {
+  EXPECT_EQ(ServerAddressText("h:5432/db"), "h:5432");
+  EXPECT_EQ(ServerAddressText("h1,h2:5432/db?sslrootcert=/etc/ca.pem"), "h1,h2:5432");
+  EXPECT_EQ(ServerAddressText("db?sslrootcert=/etc/ca.pem"), "localhost");
+  EXPECT_EQ(ServerAddressText("db"), "localhost");
+  EXPECT_EQ(ServerAddressText("/var/run/postgresql/db"), "/var/run/postgresql");
 }
 
 TEST(ParsePattern, SchemaAndNameLowercased) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "dbxpress.h"
+#include "hostkit/text_option.h"
 #include "tools/dbxsql/input_runner.h"
 #include "tools/dbxsql/shell_console.h"
 #include "tools/dbxsql/statement_cancel.h"
@@ -17,8 +19,10 @@ std::string Prompt(const Session& session, const InputRunner& runner, const std:
 
 void RunInteractiveShell(Session& session) {
   ShellConsole console;
-  const std::string& server = session.settings().serverName;
-  const std::string database = server.substr(server.rfind('/') + 1);
+  // The database the driver connected to: the server name's, escapes
+  // decoded, without its keyword part.
+  std::string database;
+  hostkit::TextOption(session.connection(), connDatabaseName, database);
 
   InputRunner runner(session, "", false);
   for (;;) {

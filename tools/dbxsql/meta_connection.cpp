@@ -8,6 +8,7 @@
 #include "dbxpress.h"
 #include "hostkit/text_option.h"
 #include "tools/dbxsql/meta_commands.h"
+#include "tools/dbxsql/server_name_form.h"
 
 namespace bwk::dbxsql {
 namespace {
@@ -126,9 +127,9 @@ MetaOutcome ServerVersion(Session& session, const MetaArgs&) {
 MetaOutcome ConnectionInfo(Session& session, const MetaArgs&) {
   std::string database;
   hostkit::TextOption(session.connection(), connDatabaseName, database);
-  const std::string& server = session.settings().serverName;
-  session.Say("Database \"" + database + "\" on " + server.substr(0, server.rfind('/')) +
-              " as user \"" + session.settings().user + "\".");
+  session.Say("Database \"" + database + "\" on " +
+              ServerAddressText(session.settings().serverName) + " as user \"" +
+              session.settings().user + "\".");
   return MetaOutcome::kDone;
 }
 

@@ -67,6 +67,11 @@ Windows, where --server is required).
 Server names (HOST and PORT may be lists joined by commas):
   )" + ServerNameForms("\n  ") +
                      R"(
+Each may end in ?KEYWORD=VALUE&KEYWORD=VALUE..., the client library's
+connection keywords (sslmode, sslrootcert, target_session_attrs,
+connect_timeout, ...), e.g. db1,db2:5432/sales?target_session_attrs=read-write.
+%XX writes the byte XX: %3F a "?" in DATABASE, %26 a "&" and %25 a "%" in a
+VALUE.
 
 Without -c or -f, reads statements from standard input: a shell with line
 editing and history on a terminal, a script without prompts otherwise.

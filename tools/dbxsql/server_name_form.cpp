@@ -16,6 +16,36 @@ std::string Refused(const std::string& given, const std::string& why) {
   return "--server " + given + " " + why + "; the forms are " + ServerNameForms(", ");
 }
 
+// The driver's text for the part before the keywords; `given` is the whole
+// name, for the refusals.
+std::optional<std::string> DriverAddress(const std::string& address, const std::string& given,
+                                         std::string& error) {
+  const std::size_t slash = address.rfind('/');
+  const std::string host = slash == std::string::npos ? address : address.substr(0, slash);
+  if (slash == std::string::npos) {
+    // Without "/" the driver takes it all as a database name: refuse what is
+    // plainly an address.
+    const std::size_t colon = address.rfind(':');
+    if (address.starts_with('[') ||
+        (colon != std::string::npos && AllDigits(address.substr(colon + 1)))) {
+      error = Refused(given, "names no database (add /DATABASE)");
+      return std::nullopt;
+    }
+    return address;
+  }
+  if (!host.starts_with('[')) return address;
+  const std::size_t close = host.find(']');
+  const std::string rest = close == std::string::npos ? "" : host.substr(close + 1);
+  if (close == std::string::npos || (!rest.empty() && !rest.starts_with(':'))) {
+    error = Refused(given, "has an address in brackets that is not [IPV6] or [IPV6]:PORT");
+    return std::nullopt;
+  }
+  // The driver takes the last ":" as the port's start: an empty port keeps
+  // the address whole.
+  const std::string port = rest.empty() ? ":" : rest;
+  return host.substr(1, close - 1) + port + address.substr(slash);
+}
+
 }  // namespace
 
 std::string ServerNameForms(const char* separator) {
@@ -25,30 +55,19 @@ std::string ServerNameForms(const char* separator) {
 }
 
 std::optional<std::string> DriverServerName(const std::string& given, std::string& error) {
-  const std::size_t slash = given.rfind('/');
-  const std::string address = slash == std::string::npos ? given : given.substr(0, slash);
-  if (slash == std::string::npos) {
-    // Without "/" the driver takes it all as a database name: refuse what is
-    // plainly an address.
-    const std::size_t colon = given.rfind(':');
-    if (given.starts_with('[') ||
-        (colon != std::string::npos && AllDigits(given.substr(colon + 1)))) {
-      error = Refused(given, "names no database (add /DATABASE)");
-      return std::nullopt;
-    }
-    return given;
-  }
-  if (!address.starts_with('[')) return given;
-  const std::size_t close = address.find(']');
-  const std::string rest = close == std::string::npos ? "" : address.substr(close + 1);
-  if (close == std::string::npos || (!rest.empty() && !rest.starts_with(':'))) {
-    error = Refused(given, "has an address in brackets that is not [IPV6] or [IPV6]:PORT");
-    return std::nullopt;
-  }
-  // The driver takes the last ":" as the port's start: an empty port keeps
-  // the address whole.
-  const std::string port = rest.empty() ? ":" : rest;
-  return address.substr(1, close - 1) + port + given.substr(slash);
+  // The driver reads the keyword part, from the first "?" on, and judges it;
+  // it goes through unchanged.
+  const std::size_t question = given.find('?');
+  const std::string keywords = question == std::string::npos ? "" : given.substr(question);
+  std::optional<std::string> address = DriverAddress(given.substr(0, question), given, error);
+  if (!address) return std::nullopt;
+  return *address + keywords;
+}
+
+std::string ServerAddressText(const std::string& given) {
+  const std::string address = given.substr(0, given.find('?'));
+  const std::size_t slash = address.rfind('/');
+  return slash == std::string::npos ? "localhost" : address.substr(0, slash);
 }
 
 }  // namespace bwk::dbxsql

@@ -87,8 +87,7 @@ int CatalogueReads(const OwnCluster& cluster) {
   std::ifstream log(cluster.Setting("BWK_PGLOG"));
   int count = 0;
   for (std::string line; std::getline(log, line);)
-    count +=
-        line.find("statement: select oid, typname from pg_catalog.pg_type") != std::string::npos;
+    count += line.find("pg_catalog.pg_type t order by t.oid;") != std::string::npos;
   return count;
 }
 
@@ -146,20 +145,27 @@ std::unique_ptr<OwnCluster> Standby::pgpool_;
 bool Standby::unsupported_ = false;
 
 // The standby first in the list: the client library keeps it unless the
-// host asks for a server that accepts writes.
+// host asks for a server that accepts writes, in the server name's keyword
+// part or in the client library's environment.
 TEST_F(Standby, ServerNameWithBothHostsReachesThePrimaryWhenAskedForWrites) {
   if (NoStandby()) GTEST_SKIP() << "no pg_basebackup here copies this server release";
   struct Case {
-    const char* attrs;  // PGTARGETSESSIONATTRS, or none
+    const char* attrs;     // target_session_attrs, or none
+    bool fromEnvironment;  // PGTARGETSESSIONATTRS rather than the server name
     bool primary;
-  } cases[] = {{nullptr, false}, {"any", false}, {"read-write", true}};
+  } cases[] = {{nullptr, false, false},
+               {"any", false, false},
+               {"read-write", false, true},
+               {"read-write", true, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.attrs ? c.attrs : "(not set)");
+    SCOPED_TRACE(std::string(c.attrs ? c.attrs : "(not set)") +
+                 (c.fromEnvironment ? " in the environment" : ""));
+    std::string name = BothServers(*standby_, *primary_);
     std::optional<ScopedVariable> attrs;
-    if (c.attrs) attrs.emplace("PGTARGETSESSIONATTRS", c.attrs);
+    if (c.attrs && c.fromEnvironment) attrs.emplace("PGTARGETSESSIONATTRS", c.attrs);
+    if (c.attrs && !c.fromEnvironment) name += std::string("?target_session_attrs=") + c.attrs;
     auto conn = NewConnection();
-    ASSERT_EQ(ConnectTo(conn.get(), *primary_, BothServers(*standby_, *primary_)), SQL_SUCCESS)
-        << ErrorText(conn.get());
+    ASSERT_EQ(ConnectTo(conn.get(), *primary_, name), SQL_SUCCESS) << ErrorText(conn.get());
     EXPECT_EQ(Scalar(conn.get(), "select current_setting('port')"),
               (c.primary ? primary_ : standby_)->Port());
     EXPECT_EQ(Scalar(conn.get(), "select pg_is_in_recovery()::text"), c.primary ? "false" : "true");
@@ -213,8 +219,7 @@ TEST_F(Standby, PromotionFailsTheStatementInFlightAndConnectReachesTheNewPrimary
     GTEST_SKIP() << "no pg_basebackup here copies this server release";
   }
   OwnCluster& promoted = *standby;
-  ScopedVariable attrs("PGTARGETSESSIONATTRS", "read-write");
-  const std::string both = BothServers(oldPrimary, promoted);
+  const std::string both = BothServers(oldPrimary, promoted) + "?target_session_attrs=read-write";
 
   auto conn = NewConnection();
   ASSERT_EQ(ConnectTo(conn.get(), oldPrimary, both), SQL_SUCCESS) << ErrorText(conn.get());

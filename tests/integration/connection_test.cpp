@@ -290,8 +290,12 @@ TEST(Connection, SessionKeepsTheRolesSettingsAndGetsNoneOfTheDrivers) {
 
 TEST(Connection, HostOptionsFromTheEnvironmentAreKept) {
   SetEnvironment("PGOPTIONS", "-c application_name=bwk_from_env");
+  // Unset however the connect ends: a PGOPTIONS left behind would reach
+  // every later test of this process.
+  struct Unset {
+    ~Unset() { UnsetEnvironment("PGOPTIONS"); }
+  } unset;
   auto conn = ConnectSuper();
-  UnsetEnvironment("PGOPTIONS");
   EXPECT_EQ(Scalar(conn.get(), "show application_name"), "bwk_from_env");
   EXPECT_EQ(Scalar(conn.get(), "show datestyle").substr(0, 3), "ISO");
 }

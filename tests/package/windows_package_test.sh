@@ -76,6 +76,9 @@ run() {
     tr -d '\r' | grep -v '^bash: warning: setlocale: '
 }
 report=$(run --version)
+# --version alone needs no server, though dbxsql.exe offers no throwaway one.
+bare=$("$wine_run" dbxsql.exe --version 2>&1 | tr -d '\r' | grep -v '^bash: warning: setlocale: ')
+expect "dbxsql.exe --version without --server" grep -qx "dbxsql $version" <<<"$bare"
 expect "dbxsql.exe --version: dbxsql" grep -qx "dbxsql $version" <<<"$report"
 expect "dbxsql.exe --version: the driver beside it" \
   grep -qE "^driver $version \(.*dbexpbwk\.dll\)$" <<<"$report"

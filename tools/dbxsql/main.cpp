@@ -86,7 +86,9 @@ int Main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
-  if (options.server.empty() && !LocalCluster::Offered()) {
+  // --version alone reads the driver file and needs no server, here or on
+  // Windows, where no throwaway server is offered.
+  if (options.server.empty() && !options.version && !LocalCluster::Offered()) {
     std::cerr << "dbxsql: " << kNotOfferedText << "\nTry dbxsql --help.\n";
     return kExitNoSession;
   }

@@ -44,6 +44,10 @@ constexpr std::pair<MessageId, std::string_view> kMessages[] = {
     {kMsgServerNameMalformed, "Malformed part of the server name [%s]"},
     {kMsgKeywordUnknown, "The client library knows no connection keyword [%s]"},
     {kMsgKeywordRefused, "The server name may not set the connection keyword [%s]"},
+    {kMsgServerSilent,
+     "The server stopped answering: the call had waited more than %s seconds, and the server "
+     "did not take a new connection either, so the driver closed the connection. Connect "
+     "again once the server runs."},
 };
 
 }  // namespace

@@ -40,6 +40,9 @@ enum MessageId : int {
   kMsgServerNameMalformed = 65351,
   kMsgKeywordUnknown = 65352,
   kMsgKeywordRefused = 65353,
+  // The server watch closed a connection whose server fell silent: the
+  // seconds waited before the first check.
+  kMsgServerSilent = 65354,
 };
 
 // The raw text of a message, with its %s placeholder if it has one. An

@@ -9,6 +9,7 @@
 #include "driver/cursor.h"
 #include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
+#include "driver/server_call.h"
 #include "session/client_copy.h"
 #include "session/run_query.h"
 #include "session/statement_parameters.h"
@@ -103,7 +104,7 @@ SQLResult TBWKISQLCommand::prepare(const char* SQL, std::uint16_t) {
 
 SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
   if (!Cursor) return SQL_ERROR;
-  return Guarded(ErrorText, [&]() -> Status {
+  return GuardedServerCall(Connection->Session(), ErrorText, [&]() -> Status {
     *Cursor = nullptr;
     RowsAffected = 0;
     PGconn* handle = Connection->Session().Handle();

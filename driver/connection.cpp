@@ -9,6 +9,7 @@
 #include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
 #include "driver/metadata.h"
+#include "driver/server_call.h"
 #include "libpq/load_failure.h"
 #include "libpq/loader.h"
 #include "session/run_query.h"
@@ -48,6 +49,11 @@ SQLResult TBWKISQLConnection::connect(const char* ServerName, const char* UserNa
 }
 
 SQLResult TBWKISQLConnection::disconnect() {
+  {
+    // Closing lets a stream in flight run to its end first.
+    ServerWait wait(session_);
+    session_.SettleStream();
+  }
   session_.Close();
   ErrorText.clear();
   return SQL_SUCCESS;
@@ -133,7 +139,7 @@ SQLResult TBWKISQLConnection::ServerVersionOption(char* value, std::int16_t maxL
     *length = 0;
     return SQL_ERROR;
   }
-  return Guarded(ErrorText, [&] {
+  return GuardedServerCall(session_, ErrorText, [&] {
     // A statement that fails leaves its reason in the error text but does
     // not fail the option: it answers an empty text.
     Result<std::string> version = session_.VersionText();
@@ -158,7 +164,7 @@ SQLResult TBWKISQLConnection::beginTransaction(std::uintptr_t) {
 }
 
 SQLResult TBWKISQLConnection::RunTransaction(TransactionCall call, const char* sql) {
-  return Guarded(ErrorText, [&]() -> Status {
+  return GuardedServerCall(session_, ErrorText, [&]() -> Status {
     ErrorText.clear();
     Result<std::string> warnings = RunTransactionCall(session_, call, sql);
     if (!warnings.Ok()) {

@@ -10,6 +10,7 @@
 #include "driver/bounded_text.h"
 #include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
+#include "driver/server_call.h"
 
 namespace bwk {
 namespace {
@@ -432,7 +433,7 @@ SQLResult TBWKISQLCursor::next() {
 }
 
 SQLResult TBWKISQLCursor::NextFromStream() {
-  return Guarded(ErrorText, [this] {
+  return GuardedServerCall(Connection->Session(), ErrorText, [this] {
     Result<bool> row = NextBatch();
     if (!row.Ok()) return Report(row.Failure(), ErrorText);
     return *row ? SQL_SUCCESS : DBXERR_EOF;

@@ -10,6 +10,7 @@
 #include "convert/integer_text.h"
 #include "driver/cursor.h"
 #include "driver/interface_guard.h"
+#include "driver/server_call.h"
 #include "session/large_object.h"
 
 namespace bwk {
@@ -85,7 +86,7 @@ Status TBWKISQLCursor::ReadInlineBlob(int column, std::uint32_t* size, void* buf
 
 SQLResult TBWKISQLCursor::getBlobSize(std::uint16_t ColumnNumber, std::uint32_t* Length,
                                       std::int32_t* IsBlank) {
-  return Guarded(ErrorText, [&] {
+  return GuardedServerCall(Connection->Session(), ErrorText, [&] {
     SQLResult status;
     int c = BeginGet(ColumnNumber, Length, IsBlank, status);
     if (c < 0) return status;
@@ -98,7 +99,7 @@ SQLResult TBWKISQLCursor::getBlobSize(std::uint16_t ColumnNumber, std::uint32_t*
 
 SQLResult TBWKISQLCursor::getBlob(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank,
                                   std::uint32_t Length) {
-  return Guarded(ErrorText, [&] {
+  return GuardedServerCall(Connection->Session(), ErrorText, [&] {
     SQLResult status;
     int c = BeginGet(ColumnNumber, Value, IsBlank, status);
     if (c < 0) return status;

@@ -6,6 +6,7 @@
 #include "driver/cursor.h"
 #include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
+#include "driver/server_call.h"
 #include "session/metadata_statements.h"
 #include "session/name_match.h"
 #include "session/run_query.h"
@@ -18,7 +19,7 @@ TBWKISQLMetaData::TBWKISQLMetaData(Ref<TBWKISQLConnection> connection)
 SQLResult TBWKISQLMetaData::OpenMetaDataCursor(const std::string& sql, ISQLCursor** Cursor) {
   if (!Cursor) return SQL_ERROR;
   *Cursor = nullptr;
-  return Guarded(ErrorText, [&]() -> Status {
+  return GuardedServerCall(Connection->Session(), ErrorText, [&]() -> Status {
     ErrorText.clear();
     Result<ResultPtr> result = RunQuery(Connection->Session().Handle(), sql, kAcceptTuplesOk);
     if (!result.Ok()) return std::move(result).Failure();

@@ -6,6 +6,7 @@
 #include "driver/bounded_text.h"
 #include "driver/interface_guard.h"
 #include "driver/metadata.h"
+#include "driver/server_call.h"
 #include "session/run_query.h"
 
 namespace bwk {
@@ -91,7 +92,7 @@ SQLResult TBWKISQLMetaData::GetOption(std::int32_t Option, void* PropValue, std:
 SQLResult TBWKISQLMetaData::DatabaseVersionOption(char* value, std::int16_t maxLength,
                                                   std::int16_t* length) {
   if (!value || !length) return SQL_ERROR;
-  return Guarded(ErrorText, [&] {
+  return GuardedServerCall(Connection->Session(), ErrorText, [&] {
     ErrorText.clear();
     Result<std::string> version = Connection->Session().VersionText();
     if (!version.Ok()) Report(version.Failure(), ErrorText);

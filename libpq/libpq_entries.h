@@ -65,7 +65,8 @@ inline constexpr int kPgresTuplesChunk = PGRES_PIPELINE_ABORTED + 1;
   X(PQsendDescribePrepared, decltype(&::PQsendDescribePrepared))                          \
   X(PQenterPipelineMode, decltype(&::PQenterPipelineMode))                                \
   X(PQexitPipelineMode, decltype(&::PQexitPipelineMode))                                  \
-  X(PQpipelineSync, decltype(&::PQpipelineSync))
+  X(PQpipelineSync, decltype(&::PQpipelineSync))                                          \
+  X(PQpingParams, decltype(&::PQpingParams)) X(PQconninfo, decltype(&::PQconninfo))
 
 // The entry points the driver calls. A library that lacks any of them is not
 // loaded, so after a successful load these slots are never null; every other

@@ -1,6 +1,6 @@
 // The thin layer between the driver and the operating system: environment
-// variables, file tests, path texts, module locations, version resources and
-// dynamic libraries. Only this header and its two halves (platform_posix.cpp,
+// variables, file tests, path texts, module locations, version resources,
+// dynamic libraries and sockets. Only this header and its two halves (platform_posix.cpp,
 // platform_windows.cpp) know the platform.
 #ifndef BWK_PORT_PLATFORM_H
 #define BWK_PORT_PLATFORM_H
@@ -101,6 +101,13 @@ std::string LibraryErrorText();
 
 // Releases a library that OpenLibrary loaded. False when the system refuses.
 bool CloseLibrary(LibraryHandle library);
+
+// Shuts both directions of a connected socket (as the client library's
+// PQsocket gives it) without closing it: a thread blocked reading or waiting
+// on it wakes at once and finds the connection ended, while the socket stays
+// the owner's to close. Safe to call from another thread than the one using
+// the socket. False when the system refuses (the socket is not connected).
+bool ShutdownSocket(int socket);
 
 }  // namespace bwk::platform
 

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <sys/auxv.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,10 @@ bool ModuleLoaded(const std::string&) {
 
 bool CloseLibrary(LibraryHandle library) {
   return ::dlclose(library) == 0;
+}
+
+bool ShutdownSocket(int socket) {
+  return ::shutdown(socket, SHUT_RDWR) == 0;
 }
 
 }  // namespace bwk::platform

@@ -1,4 +1,6 @@
+// winsock2.h before windows.h, which would bring in the old winsock.h.
 #include <windows.h>
+#include <winsock2.h>
 
 #include <cstdlib>
 #include <string>
@@ -163,6 +165,11 @@ bool ModuleLoaded(const std::string& name) {
 
 bool CloseLibrary(LibraryHandle library) {
   return ::FreeLibrary(static_cast<HMODULE>(library)) != 0;
+}
+
+bool ShutdownSocket(int socket) {
+  // The client library hands out its SOCKET cast to int.
+  return ::shutdown(static_cast<SOCKET>(socket), SD_BOTH) == 0;
 }
 
 }  // namespace bwk::platform

@@ -1,6 +1,7 @@
 #include "session/server_session.h"
 
 #include "common/messages.h"
+#include "convert/driver_keywords.h"
 #include "session/connect_server.h"
 #include "session/row_stream.h"
 #include "session/run_query.h"
@@ -14,12 +15,19 @@ ServerSession::~ServerSession() {
 Status ServerSession::Open(const ServerAddress& address, std::string_view user,
                            std::string_view password) {
   Close();
-  Result<PGconn*> conn = ConnectServer(address, user, password);
+  ServerAddress reach = address;
+  Result<DriverSettings> settings = TakeDriverKeywords(reach.Keywords);
+  if (!settings.Ok()) return std::move(settings).Failure();
+  Result<PGconn*> conn = ConnectServer(reach, user, password);
   if (!conn.Ok()) return std::move(conn).Failure();
   conn_ = *conn;
   Libpq.PQsetNoticeProcessor(conn_, &ServerSession::OnNotice, this);
   ++generation_;
   databaseName_ = address.Database;
+  if (settings->ServerCheckInterval.count() > 0) {
+    watched_ = std::make_shared<WatchedConnection>(conn_, settings->ServerCheckInterval);
+    StartWatching(watched_);
+  }
   return {};
 }
 
@@ -27,6 +35,12 @@ void ServerSession::Close() {
   if (RowStream* stream = stream_) {
     stream_ = nullptr;
     stream->Cut();
+  }
+  // Unwatched before its socket closes: the watch never touches a socket
+  // number the system may hand out again.
+  if (watched_) {
+    StopWatching(watched_);
+    watched_.reset();
   }
   if (conn_) Libpq.PQfinish(conn_);
   conn_ = nullptr;
@@ -79,6 +93,17 @@ DateOrder ServerSession::ServerDateOrder() const {
 bool ServerSession::NeedsOwnTransaction() {
   PGconn* conn = Handle();
   return conn && Libpq.PQtransactionStatus(conn) == PQTRANS_IDLE;
+}
+
+ServerWait::ServerWait(ServerSession& session) noexcept : watched_(session.watched_) {
+  if (watched_ && !watched_->Waiting()) {
+    watched_->BeginWait();
+    began_ = true;
+  }
+}
+
+ServerWait::~ServerWait() {
+  if (began_) watched_->EndWait();
 }
 
 OwnTransaction::~OwnTransaction() {

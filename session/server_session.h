@@ -6,6 +6,7 @@
 #define BWK_SESSION_SERVER_SESSION_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "convert/server_name.h"
 #include "libpq/libpq_entries.h"
 #include "session/schema_cache.h"
+#include "session/server_watch.h"
 
 namespace bwk {
 
@@ -27,8 +29,10 @@ class ServerSession {
   ServerSession& operator=(const ServerSession&) = delete;
 
   // Opens a server connection in place of the one open now, which is closed
-  // first. Fails (the reason without a trailing line break) when the server
-  // or the client library refuses.
+  // first, and has the watch check it whenever it waits long (the server
+  // name's server_check_interval, 30 seconds by default). Fails (the reason
+  // without a trailing line break) when the server or the client library
+  // refuses, or the driver's own keywords are malformed.
   Status Open(const ServerAddress& address, std::string_view user, std::string_view password);
 
   // Closes the server connection and forgets everything learned through it.
@@ -97,6 +101,7 @@ class ServerSession {
 
  private:
   friend class NoticeCapture;
+  friend class ServerWait;
   // The client library's notice processor: appends to the capture in force,
   // or drops the notice when there is none.
   static void OnNotice(void* session, const char* message);
@@ -105,6 +110,8 @@ class ServerSession {
   RowStream* stream_ = nullptr;
   std::string* noticeSink_ = nullptr;
   std::uint64_t generation_ = 0;
+  // The watch's view of the open server connection; null when unwatched.
+  std::shared_ptr<WatchedConnection> watched_;
   std::string databaseName_;
   SchemaCache schema_;
 };
@@ -124,6 +131,28 @@ class NoticeCapture {
  private:
   ServerSession& session_;
   std::string* previous_;
+};
+
+// Marks a driver call that may wait for the server (a statement, a row of a
+// stream, a large object, a transaction call) while it lives, so that the
+// watch checks a server that keeps it waiting long. A mark inside another
+// counts as part of it.
+class ServerWait {
+ public:
+  explicit ServerWait(ServerSession& session) noexcept;
+  ~ServerWait();
+  ServerWait(const ServerWait&) = delete;
+  ServerWait& operator=(const ServerWait&) = delete;
+
+  // Whether the watch ended this wait, its server silent, by shutting the
+  // connection: then the call failed for that, and the host is told so.
+  bool CutOff() const { return began_ && watched_->CutOff(); }
+  // The seconds the server had been waited for before the first check.
+  long long Interval() const { return watched_ ? watched_->Interval().count() : 0; }
+
+ private:
+  std::shared_ptr<WatchedConnection> watched_;
+  bool began_ = false;
 };
 
 // A transaction of the driver's own around work of several statements (a

@@ -360,6 +360,80 @@ TEST_F(Standby, StatementInFlightToAServerThatWentAwayFailsWithinTheKeepaliveBou
   EXPECT_EQ(Scalar(primary_->Connect().get(), "select 'back'"), "back");
 }
 
+// A server whose processes stopped while its machine runs on acknowledges
+// every packet, so no keepalive ends a wait on it: the driver's server check
+// does. With server_check_interval=2 and a connect timeout of 2 seconds, a
+// call waiting on the stopped server ends after about 4 seconds with the
+// driver's text, whether it is a statement or the next row of a stream; a
+// busy server that answers the checks keeps its long statement running; and
+// once the server goes on, the same connection object connects again. The
+// server comes back after 20 seconds whatever happens, so that a wait
+// without a bound fails the test instead of hanging it.
+TEST_F(Standby, CallWaitingOnAStoppedServerEndsByTheServerCheck) {
+  StartPrimary();
+  ScopedVariable timeout("PGCONNECT_TIMEOUT", "2");
+  const std::string name = primary_->ServerName() + "?server_check_interval=2";
+  auto conn = NewConnection();
+  ASSERT_EQ(ConnectTo(conn.get(), *primary_, name), SQL_SUCCESS) << ErrorText(conn.get());
+  EXPECT_EQ(TryExecute(conn.get(), "select pg_sleep(5)").first, SQL_SUCCESS)
+      << "a busy server that answers the checks was cut off";
+
+  struct Case {
+    const char* name;
+    bool streamed;
+  } cases[] = {{"a statement", false}, {"the next row of a stream", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(ConnectTo(conn.get(), *primary_, name), SQL_SUCCESS) << ErrorText(conn.get());
+    Held<ISQLCommand> command;
+    ASSERT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
+    Held<ISQLCursor> cursor;
+    if (c.streamed) {
+      // Rows as they arrive; the server sends the first 99 (enough to
+      // leave its output buffer) before it sleeps on the last.
+      ASSERT_EQ(command->SetOption(commFetchChunkRows, 1), SQL_SUCCESS);
+      ASSERT_EQ(command->executeImmediate("select g, repeat('x', 1000), case when g = 100 then "
+                                          "pg_sleep(30) end from generate_series(1, 100) g",
+                                          cursor.Out()),
+                SQL_SUCCESS)
+          << ErrorText(command.get());
+      ASSERT_EQ(cursor->next(), SQL_SUCCESS) << ErrorText(cursor.get());
+    }
+    std::atomic<bool> done{false};
+    std::thread outage([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      try {
+        Stopped stopped(*primary_);
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (!done && Clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+    });
+    const auto start = Clock::now();
+    SQLResult rc;
+    std::string text;
+    if (c.streamed) {
+      while ((rc = cursor->next()) == SQL_SUCCESS) {
+      }
+      text = ErrorText(cursor.get());
+    } else {
+      rc = command->executeImmediate("select pg_sleep(30)", cursor.Out());
+      text = ErrorText(command.get());
+    }
+    const auto waited = Clock::now() - start;
+    done = true;
+    outage.join();
+    EXPECT_EQ(rc, SQL_ERROR);
+    EXPECT_THAT(text, HasSubstr("The server stopped answering"));
+    EXPECT_GT(waited, std::chrono::seconds(2));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+  }
+  ASSERT_EQ(ConnectTo(conn.get(), *primary_, name), SQL_SUCCESS) << ErrorText(conn.get());
+  EXPECT_EQ(Scalar(conn.get(), "select 'back'"), "back");
+}
+
 // PGCONNECT_TIMEOUT keeps the bound short here; the driver's own default (10
 // seconds) applies when the host sets none, and a host's setting overrides
 // it. With the primary first in a list, the connect goes on to the standby

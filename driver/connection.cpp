@@ -23,6 +23,9 @@ TBWKISQLConnection::~TBWKISQLConnection() = default;
 
 SQLResult TBWKISQLConnection::connect(const char* ServerName, const char* UserName,
                                       const char* Password) {
+  // Closing the server connection open now lets a stream in flight run to
+  // its end first: a wait like any other.
+  ServerWait wait(session_);
   return Guarded(ErrorText, [&]() -> Status {
     if (Status loaded = LoadLibpq(); !loaded.Ok()) {
       // A file the system would not load (a library it needs is missing)
@@ -50,11 +53,10 @@ SQLResult TBWKISQLConnection::connect(const char* ServerName, const char* UserNa
 
 SQLResult TBWKISQLConnection::disconnect() {
   {
-    // Closing lets a stream in flight run to its end first.
+    // Closing lets a stream in flight run to its end first: a wait too.
     ServerWait wait(session_);
-    session_.SettleStream();
+    session_.Close();
   }
-  session_.Close();
   ErrorText.clear();
   return SQL_SUCCESS;
 }

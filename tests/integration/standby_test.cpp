@@ -320,11 +320,35 @@ class Unreachable {
   std::string table_;
 };
 
+// Runs `call`, which waits on the server, while from half a second in an
+// `Outage` (Stopped or Unreachable) holds `cluster`: the outage ends when the
+// call returns, or after 20 seconds whatever happens, so that a wait without
+// a bound fails the test instead of hanging it. The time the call took.
+template <class Outage, class Call>
+Clock::duration DuringOutage(const OwnCluster& cluster, Call&& call) {
+  std::atomic<bool> done{false};
+  std::thread outage([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    try {
+      Outage held(cluster);
+      const auto until = Clock::now() + std::chrono::seconds(20);
+      while (!done && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  });
+  const auto start = Clock::now();
+  call();
+  const auto waited = Clock::now() - start;
+  done = true;
+  outage.join();
+  return waited;
+}
+
 // The keepalive keywords bound the wait for a statement whose server went
 // away. A service file makes them small here (about 4 seconds in all); the
-// driver's defaults give about two minutes. The server comes back after 20
-// seconds whatever happens, so that a wait without a bound fails the test
-// instead of hanging it.
+// driver's defaults give about two minutes.
 TEST_F(Standby, StatementInFlightToAServerThatWentAwayFailsWithinTheKeepaliveBound) {
   if (!CanDropPackets()) GTEST_SKIP() << "nft cannot drop packets on this machine";
   StartPrimary();
@@ -337,23 +361,10 @@ TEST_F(Standby, StatementInFlightToAServerThatWentAwayFailsWithinTheKeepaliveBou
   ScopedVariable file("PGSERVICEFILE", dir.LocalPath() + "/pg_service.conf");
   ScopedVariable service("PGSERVICE", "bwk_short");
   auto conn = primary_->Connect();
-  std::atomic<bool> done{false};
-  std::thread outage([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    try {
-      Unreachable gone(*primary_);
-      const auto until = Clock::now() + std::chrono::seconds(20);
-      while (!done && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what();
-    }
-  });
-  const auto start = Clock::now();
-  const auto [rc, text] = TryExecute(conn.get(), "select pg_sleep(30)");
-  const auto waited = Clock::now() - start;
-  done = true;
-  outage.join();
+  std::pair<SQLResult, std::string> outcome;
+  const auto waited = DuringOutage<Unreachable>(
+      *primary_, [&] { outcome = TryExecute(conn.get(), "select pg_sleep(30)"); });
+  const auto& [rc, text] = outcome;
   EXPECT_EQ(rc, SQL_ERROR);
   EXPECT_THAT(text, HasSubstr("could not receive data from server: Connection timed out"));
   EXPECT_LT(waited, std::chrono::seconds(12));
@@ -366,9 +377,7 @@ TEST_F(Standby, StatementInFlightToAServerThatWentAwayFailsWithinTheKeepaliveBou
 // call waiting on the stopped server ends after about 4 seconds with the
 // driver's text, whether it is a statement or the next row of a stream; a
 // busy server that answers the checks keeps its long statement running; and
-// once the server goes on, the same connection object connects again. The
-// server comes back after 20 seconds whatever happens, so that a wait
-// without a bound fails the test instead of hanging it.
+// once the server goes on, the same connection object connects again.
 TEST_F(Standby, CallWaitingOnAStoppedServerEndsByTheServerCheck) {
   StartPrimary();
   ScopedVariable timeout("PGCONNECT_TIMEOUT", "2");
@@ -399,32 +408,18 @@ TEST_F(Standby, CallWaitingOnAStoppedServerEndsByTheServerCheck) {
           << ErrorText(command.get());
       ASSERT_EQ(cursor->next(), SQL_SUCCESS) << ErrorText(cursor.get());
     }
-    std::atomic<bool> done{false};
-    std::thread outage([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      try {
-        Stopped stopped(*primary_);
-        const auto until = Clock::now() + std::chrono::seconds(20);
-        while (!done && Clock::now() < until)
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-      }
-    });
-    const auto start = Clock::now();
     SQLResult rc;
     std::string text;
-    if (c.streamed) {
-      while ((rc = cursor->next()) == SQL_SUCCESS) {
+    const auto waited = DuringOutage<Stopped>(*primary_, [&] {
+      if (c.streamed) {
+        while ((rc = cursor->next()) == SQL_SUCCESS) {
+        }
+        text = ErrorText(cursor.get());
+      } else {
+        rc = command->executeImmediate("select pg_sleep(30)", cursor.Out());
+        text = ErrorText(command.get());
       }
-      text = ErrorText(cursor.get());
-    } else {
-      rc = command->executeImmediate("select pg_sleep(30)", cursor.Out());
-      text = ErrorText(command.get());
-    }
-    const auto waited = Clock::now() - start;
-    done = true;
-    outage.join();
+    });
     EXPECT_EQ(rc, SQL_ERROR);
     EXPECT_THAT(text, HasSubstr("The server stopped answering"));
     EXPECT_GT(waited, std::chrono::seconds(2));

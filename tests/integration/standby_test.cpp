@@ -5,7 +5,8 @@
 // nothing reported committed that was not, and a connect on the same
 // connection object reaching the new primary with nothing kept of the old
 // server; a primary that stops answering (its processes stopped, not killed)
-// holds a connect no longer than its timeout; pgpool-II in front of both
+// holds a connect no longer than its timeout, and a call waiting on it no
+// longer than the driver's server check; pgpool-II in front of both
 // serves reads, writes and transactions. The suite shares one primary, one
 // standby and one pgpool; the promotion makes a pair of its own.
 #include <gmock/gmock.h>

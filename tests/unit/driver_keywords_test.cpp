@@ -51,5 +51,42 @@ TEST(DriverKeywords, AnIntervalThatIsNoWholeNumberOfSecondsUpToADayIsRefused) {
   }
 }
 
+// prepared_statements: how many statements are kept prepared, 0 for none.
+TEST(DriverKeywords, PreparedStatementsIsTakenOutAndTheRestKept) {
+  struct Case {
+    std::vector<ConnectionKeyword> given;
+    std::size_t prepared;
+    const char* left;
+  } cases[] = {
+      {{}, kDefaultPreparedStatements, ""},
+      {{{"prepared_statements", "0"}}, 0, ""},
+      {{{"sslmode", "disable"}, {"prepared_statements", "10"}, {"server_check_interval", "5"}},
+       10,
+       "sslmode=disable;"},
+      {{{"prepared_statements", "5"}, {"prepared_statements", "1000"}}, 1000, ""},
+      {{{"application_name", "prepared_statements"}},
+       kDefaultPreparedStatements,
+       "application_name=prepared_statements;"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(Names(c.given));
+    Result<DriverSettings> settings = TakeDriverKeywords(c.given);
+    ASSERT_TRUE(settings.Ok()) << settings.Failure().Message();
+    EXPECT_EQ(settings->PreparedStatements, c.prepared);
+    EXPECT_EQ(Names(c.given), c.left);
+  }
+}
+
+TEST(DriverKeywords, ACountAboveTheMostOrNoCountIsRefused) {
+  for (const char* value : {"", "x", "-1", "1001", "12a", " 3", "99999999999999999999"}) {
+    SCOPED_TRACE(value);
+    std::vector<ConnectionKeyword> keywords = {{"prepared_statements", value}};
+    Result<DriverSettings> settings = TakeDriverKeywords(keywords);
+    ASSERT_FALSE(settings.Ok());
+    EXPECT_EQ(settings.Failure().Message(),
+              "Malformed part of the server name [prepared_statements=" + std::string(value) + "]");
+  }
+}
+
 }  // namespace
 }  // namespace bwk

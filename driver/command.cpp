@@ -13,6 +13,7 @@
 #include "session/client_copy.h"
 #include "session/run_query.h"
 #include "session/statement_parameters.h"
+#include "session/statement_reuse.h"
 #include "session/transaction_call.h"
 
 namespace bwk {
@@ -125,11 +126,13 @@ SQLResult TBWKISQLCommand::execute(ISQLCursor** Cursor) {
 Status TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
                                      const std::string& numbered,
                                      const std::vector<const ParameterValue*>& values) {
-  ResultPtr result(values.empty() ? Libpq.PQexec(handle, SQLText.c_str())
-                                  : ExecWithParameters(handle, numbered, values));
+  ServerSession& session = Connection->Session();
+  ResultPtr result(RunHostStatement(session, handle, values.empty() ? SQLText : numbered, values,
+                                    MarkerSyntaxOf(handle)));
   if (!result) return StatementFailureAsGiven(Libpq.PQerrorMessage(handle));
   const MarkerSyntax syntax = MarkerSyntaxOf(handle);
-  Connection->Session().Schema().NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText, syntax);
+  session.Schema().NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText, syntax);
+  NoteStatementForReuse(session, Libpq.PQcmdStatus(result.get()), SQLText, syntax);
   switch (Libpq.PQresultStatus(result.get())) {
     case PGRES_EMPTY_QUERY:
       return Status::Error(std::string(MessageText(kMsgQueryEmpty)));

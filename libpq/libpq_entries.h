@@ -66,7 +66,10 @@ inline constexpr int kPgresTuplesChunk = PGRES_PIPELINE_ABORTED + 1;
   X(PQenterPipelineMode, decltype(&::PQenterPipelineMode))                                \
   X(PQexitPipelineMode, decltype(&::PQexitPipelineMode))                                  \
   X(PQpipelineSync, decltype(&::PQpipelineSync))                                          \
-  X(PQpingParams, decltype(&::PQpingParams)) X(PQconninfo, decltype(&::PQconninfo))
+  X(PQpingParams, decltype(&::PQpingParams)) X(PQconninfo, decltype(&::PQconninfo))          \
+  X(PQexecPrepared, decltype(&::PQexecPrepared))                                          \
+  X(PQsendQueryPrepared, decltype(&::PQsendQueryPrepared))                                \
+  X(PQresultErrorField, decltype(&::PQresultErrorField))
 
 // The entry points the driver calls. A library that lacks any of them is not
 // loaded, so after a successful load these slots are never null; every other

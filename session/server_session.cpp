@@ -24,6 +24,7 @@ Status ServerSession::Open(const ServerAddress& address, std::string_view user,
   Libpq.PQsetNoticeProcessor(conn_, &ServerSession::OnNotice, this);
   ++generation_;
   databaseName_ = address.Database;
+  prepared_.Reset(settings->PreparedStatements, NewStatementPrefix());
   if (settings->ServerCheckInterval.count() > 0) {
     watched_ = std::make_shared<WatchedConnection>(conn_, settings->ServerCheckInterval);
     StartWatching(watched_);
@@ -46,6 +47,7 @@ void ServerSession::Close() {
   conn_ = nullptr;
   databaseName_.clear();
   schema_.Clear();
+  prepared_.Reset(0, {});
 }
 
 void ServerSession::SettleStream() noexcept {

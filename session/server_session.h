@@ -14,6 +14,7 @@
 #include "convert/datetime_text.h"
 #include "convert/server_name.h"
 #include "libpq/libpq_entries.h"
+#include "session/prepared_statements.h"
 #include "session/schema_cache.h"
 #include "session/server_watch.h"
 
@@ -92,6 +93,9 @@ class ServerSession {
   // the server answers no row.
   Result<std::string> VersionText();
   SchemaCache& Schema() { return schema_; }
+  // The statements kept prepared on the server connection open now
+  // (session/statement_reuse.h); none on a new one.
+  PreparedStatements& Prepared() { return prepared_; }
 
   // True when the server connection is open and idle outside any
   // transaction, whether the host began one with beginTransaction or with a
@@ -114,6 +118,7 @@ class ServerSession {
   std::shared_ptr<WatchedConnection> watched_;
   std::string databaseName_;
   SchemaCache schema_;
+  PreparedStatements prepared_;
 };
 
 // Keeps the notices and warnings the server sends while it lives (one per

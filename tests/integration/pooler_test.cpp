@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -126,6 +128,87 @@ TEST_F(Pooler, AStreamedReadDescribesItsOwnStatement) {
   done = true;
   intruder.join();
   EXPECT_EQ(wrong, 0) << "first wrong description: " << first;
+}
+
+// A statement text run again is kept prepared on the server connection that
+// prepared it. Another client that then holds that server connection in a
+// transaction (PgBouncer hands out the most recently released one first)
+// sees it there under transaction pooling, and the next run of ours goes
+// to another server connection, which does not have it: the driver runs
+// it anyway, and inside a transaction block never tries it. Under session
+// pooling the other client has a server connection of its own, and ours
+// keeps its statement.
+TEST_F(Pooler, ARepeatedStatementAnswersWhicheverServerConnectionRunsIt) {
+  auto conn = ConnectSuper();
+  Held<ISQLCommand> command;
+  ASSERT_EQ(conn->getSQLCommand(command.Out()), SQL_SUCCESS);
+  const char* sql = "select ? + 1 as next";
+  auto run = [&](int value) -> std::string {
+    if (command->prepare(sql, 1) != SQL_SUCCESS) return ErrorText(command.get());
+    std::int32_t v = value;
+    command->setParameter(1, 0, paramIN, fldINT32, 0, 0, 0, sizeof v, &v, 0);
+    Held<ISQLCursor> cursor;
+    if (command->execute(cursor.Out()) != SQL_SUCCESS) return ErrorText(command.get());
+    if (cursor->next() != SQL_SUCCESS) return "no row";
+    return ValueText(cursor.get(), 1);
+  };
+  EXPECT_EQ(run(1), "2");
+  EXPECT_EQ(run(2), "3");
+  PgSide holder;
+  holder.Exec("begin");
+  const std::string seen = holder.Value(
+      "select count(*) from pg_prepared_statements where statement = 'select $1 + 1 as next'");
+  EXPECT_EQ(seen, PoolMode() == "transaction" ? "1" : "0");
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(run(10 + round), std::to_string(11 + round));
+  ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS) << ErrorText(conn.get());
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(run(20 + round), std::to_string(21 + round));
+  ASSERT_EQ(conn->commit(0), SQL_SUCCESS) << ErrorText(conn.get());
+  holder.Exec("rollback");
+  if (PoolMode() == "session") {
+    EXPECT_EQ(Scalar(conn.get(),
+                     "select count(*) from pg_prepared_statements where statement = "
+                     "'select $1 + 1 as next'"),
+              "1");
+  }
+}
+
+// Several clients run the same texts at once through the pool, each with
+// its own values, inside and outside transactions: every answer is the
+// client's own.
+TEST_F(Pooler, ClientsReusingTheSameTextsGetTheirOwnAnswers) {
+  std::atomic<int> wrong{0};
+  std::string firstWrong;
+  std::mutex guard;
+  auto client = [&](int id) {
+    auto conn = ConnectSuper();
+    Held<ISQLCommand> command;
+    conn->getSQLCommand(command.Out());
+    for (int round = 0; round < 40; ++round) {
+      const bool inTransaction = round % 4 == 3;
+      if (inTransaction) conn->beginTransaction(0);
+      std::int32_t v = id * 1000 + round;
+      std::string got;
+      Held<ISQLCursor> cursor;
+      if (command->prepare("select ?::int * 2 as twice", 1) == SQL_SUCCESS &&
+          command->setParameter(1, 0, paramIN, fldINT32, 0, 0, 0, sizeof v, &v, 0) == SQL_SUCCESS &&
+          command->execute(cursor.Out()) == SQL_SUCCESS && cursor->next() == SQL_SUCCESS) {
+        got = ValueText(cursor.get(), 1);
+      } else {
+        got = ErrorText(command.get());
+      }
+      cursor = {};
+      if (inTransaction && conn->commit(0) != SQL_SUCCESS) got += " / " + ErrorText(conn.get());
+      if (got != std::to_string(v * 2)) {
+        std::lock_guard<std::mutex> lock(guard);
+        if (wrong++ == 0) firstWrong = got;
+      }
+    }
+  };
+  std::thread a(client, 1), b(client, 2), c(client, 3);
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(wrong, 0) << "first wrong answer: " << firstWrong;
 }
 
 }  // namespace

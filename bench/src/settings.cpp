@@ -21,13 +21,14 @@ Settings Load() {
   s.driverPath = Setting("BWK_DRIVER_PATH", BWK_BENCH_DRIVER_PATH);
   s.odbcDriver = Setting("BWK_BENCH_ODBC_DRIVER", "PostgreSQL ANSI");
   s.rows = std::stol(Setting("BWK_BENCH_ROWS", "1000000"));
+  s.serverKeywords = Setting("BWK_BENCH_SERVER_KEYWORDS", "");
   return s;
 }
 
 }  // namespace
 
 std::string Settings::ServerName() const {
-  return host + ":" + port + "/" + database;
+  return host + ":" + port + "/" + database + (serverKeywords.empty() ? "" : "?" + serverKeywords);
 }
 
 std::string Settings::LibpqConnInfo() const {

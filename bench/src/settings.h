@@ -16,16 +16,20 @@ struct Settings {
   std::string driverPath;
   std::string odbcDriver;  // the name registered with unixODBC
   long rows = 0;           // rows of the bulk table
+  // The driver's server name's keyword part, without the "?" (e.g.
+  // "prepared_statements=0" to measure statements sent as text each time).
+  std::string serverKeywords;
 
-  // The server name a dbExpress host passes to connect: "host:port/db".
+  // The server name a dbExpress host passes to connect: "host:port/db", and
+  // "?" and serverKeywords when they are set.
   std::string ServerName() const;
   std::string LibpqConnInfo() const;
   std::string OdbcConnectionString() const;
 };
 
 // Read once per process: BWK_PGHOST, BWK_PGPORT, BWK_PGDATABASE,
-// BWK_PGSUPERUSER, BWK_DRIVER_PATH, BWK_BENCH_ODBC_DRIVER and
-// BWK_BENCH_ROWS. Throws std::runtime_error naming what is missing.
+// BWK_PGSUPERUSER, BWK_DRIVER_PATH, BWK_BENCH_ODBC_DRIVER, BWK_BENCH_ROWS
+// and BWK_BENCH_SERVER_KEYWORDS. Throws std::runtime_error naming what is missing.
 const Settings& CurrentSettings();
 
 }  // namespace bwk::bench

@@ -176,7 +176,8 @@ TEST(CursorDescribe, WarmCachesCostOneStatementPerQuery) {
       "insert into warm_t select g, 'v' || g from generate_series(1, 100) g");
   auto conn = ConnectSuper();
   const std::string pid = Scalar(conn.get(), "select pg_backend_pid()");
-  Query(conn.get(), "select * from warm_t where id = 1");  // warms the caches
+  // Warms the caches (the second run keeps the statement prepared).
+  for (int run = 0; run < 2; ++run) Query(conn.get(), "select * from warm_t where id = 1");
 
   constexpr int kQueries = 10000;
   ServerLog log;
@@ -188,7 +189,7 @@ TEST(CursorDescribe, WarmCachesCostOneStatementPerQuery) {
     if (k == 1000) rssAfterWarmup = ResidentKilobytes();
   }
   long rssGrowth = ResidentKilobytes() - rssAfterWarmup;
-  EXPECT_EQ(log.Statements(std::stoi(pid)).size(), static_cast<std::size_t>(kQueries));
+  EXPECT_EQ(log.Runs(std::stoi(pid)), static_cast<std::size_t>(kQueries));
   if (kResidentSizeMeaningful) {
     EXPECT_LT(rssGrowth, 4096) << "kB grown over " << kQueries - 1000 << " queries";
   }

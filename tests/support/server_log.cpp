@@ -10,6 +10,7 @@ namespace bwk::test {
 namespace {
 
 constexpr char kStatementMark[] = " LOG:  statement: ";
+constexpr char kExecuteMark[] = " LOG:  execute ";
 
 // The pid between the first "[" and "]" of a log line's prefix, or -1.
 int BackendPid(const std::string& line) {
@@ -45,6 +46,20 @@ std::vector<std::string> ServerLog::Statements(int backend_pid) const {
     if (in_statement) statements.push_back(line.substr(mark + sizeof(kStatementMark) - 1));
   }
   return statements;
+}
+
+std::size_t ServerLog::Runs(int backend_pid) const {
+  std::ifstream in(Env().log_path);
+  if (!in) throw std::runtime_error("cannot read the server log " + Env().log_path);
+  in.seekg(static_cast<std::streamoff>(start_));
+  std::size_t runs = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    const bool run = line.find(kStatementMark) != std::string::npos ||
+                     line.find(kExecuteMark) != std::string::npos;
+    if (run && BackendPid(line) == backend_pid) ++runs;
+  }
+  return runs;
 }
 
 }  // namespace bwk::test

@@ -158,7 +158,10 @@ TEST_F(StatementReuse, OtherStatementsAreNeverPrepared) {
   for (int round = 0; round < 3; ++round) {
     EXPECT_THAT(RunText(command.get(), "select $1::int"), HasSubstr("there is no parameter $1"));
   }
-  EXPECT_EQ(Kept(conn.get()), "0");
+  // Among them, one planned statement run twice: the only one kept.
+  for (int round = 0; round < 2; ++round) RunText(command.get(), "select 'planned'");
+  EXPECT_EQ(Kept(conn.get()), "1");
+  EXPECT_EQ(Kept(conn.get(), "select 'planned'"), "1");
 }
 
 // At most the bound's number of statements stay prepared; the least
@@ -202,6 +205,12 @@ TEST_F(StatementReuse, TheServerNameTurnsReuseOff) {
               "item " + std::to_string(round + 1));
   }
   EXPECT_EQ(Kept(conn.get()), "0");
+  auto reusing = ConnectWith("?application_name=reuse_on");
+  for (int round = 0; round < 2; ++round) {
+    RunText(NewCommand(reusing.get()).get(), "select name from reuse_items where id = ?",
+            AnId(round));
+  }
+  EXPECT_EQ(Kept(reusing.get()), "1");
   // The client library still gets the other keywords.
   EXPECT_EQ(Scalar(conn.get(), "show application_name"), "reuse_off");
   for (const char* value : {"x", "-1", "1001", ""}) {
@@ -265,7 +274,11 @@ TEST_F(StatementReuse, ASchemaChangeOfTheConnectionsOwnForgetsThem) {
   cursor->getColumnCount(&count);
   EXPECT_EQ(count, 2);
   cursor = {};
+  // Prepared again at once, for the new columns; the old one's DEALLOCATE
+  // waits for the end of the transaction.
+  EXPECT_EQ(Kept(conn.get(), "select * from reuse_own"), "2");
   ASSERT_EQ(conn->commit(0), SQL_SUCCESS) << ErrorText(conn.get());
+  EXPECT_EQ(Kept(conn.get(), "select * from reuse_own"), "1");
   side.Exec("drop table reuse_own");
 }
 
@@ -336,6 +349,8 @@ TEST_F(StatementReuse, StreamedReadsOfAReusedTextWork) {
   ASSERT_EQ(command->execute(cursor.Out()), SQL_SUCCESS) << ErrorText(command.get());
   EXPECT_EQ(ReadAll(cursor.get()),
             (std::vector<std::vector<std::string>>{{"item 1"}, {"item 2"}, {"item 3"}}));
+  cursor = {};
+  EXPECT_EQ(Kept(conn.get(), "select name from reuse_items where id <= $1 order by id"), "1");
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ class PreparedStatements {
 
   std::size_t Size() const { return prepared_.Size(); }
 
+  // A buffer for the key of the statement being run, kept so that writing
+  // it allocates nothing once it is large enough.
+  std::string& KeyBuffer() { return keyBuffer_; }
+
   // The reading of statement texts the statements were prepared under (the
   // client encoding and standard_conforming_strings): the same text means
   // another statement under another reading. True when it differs from the
@@ -105,6 +109,7 @@ class PreparedStatements {
   RecentKeys seen_;
   std::vector<std::string> pending_;
   std::string reading_;
+  std::string keyBuffer_;
 };
 
 // A name prefix for one server connection's statements ("bwk_" and 16

@@ -25,15 +25,14 @@ PGresult* RunAsText(PGconn* handle, const std::string& text,
                         : ExecWithParameters(handle, text, values);
 }
 
-// The text and the types its values are sent with: a statement is prepared
-// with those types, so another type is another statement.
-std::string KeyOf(const std::string& text, const std::vector<const ParameterValue*>& values) {
-  std::string key;
-  key.reserve(text.size() + 1 + values.size());
-  key = text;
+// Writes into `key` the text and the types its values are sent with: a
+// statement is prepared with those types, so another type is another
+// statement. The session's buffer is reused, so a warm run allocates nothing.
+void WriteKey(std::string& key, const std::string& text,
+              const std::vector<const ParameterValue*>& values) {
+  key.assign(text);
   key += '\0';
   for (const ParameterValue* v : values) key += !v->isNull && v->binary ? 'b' : 't';
-  return key;
 }
 
 std::string_view SqlState(const PGresult* result) {
@@ -219,13 +218,14 @@ PGresult* RunHostStatement(ServerSession& session, PGconn* handle, const std::st
     kept.ForgetAll(/*deallocate=*/true);
   }
   if (idle && kept.HasPending()) Deallocate(handle, kept);
-  std::string key = KeyOf(text, values);
+  std::string& key = kept.KeyBuffer();
+  WriteKey(key, text, values);
   const std::string* name = kept.Find(key);
   if (!name) {
     if (!MayKeepPrepared(text, !values.empty(), syntax) || !kept.SeenBefore(key)) {
       return RunAsText(handle, text, values);
     }
-    return PrepareNew(kept, handle, idle, std::move(key), text, values);
+    return PrepareNew(kept, handle, idle, key, text, values);
   }
   if (kept.Path() == ServerPath::kPooled && !idle) return RunAsText(handle, text, values);
   PGresult* result = RunPrepared(handle, *name, values);
@@ -250,7 +250,7 @@ PGresult* RunHostStatement(ServerSession& session, PGconn* handle, const std::st
   if (!idle) return result;
   Libpq.PQclear(result);
   if (!kept.Enabled()) return RunAsText(handle, text, values);
-  return PrepareNew(kept, handle, idle, std::move(key), text, values);
+  return PrepareNew(kept, handle, idle, key, text, values);
 }
 
 void NoteStatementForReuse(ServerSession& session, const char* commandTag, const std::string& text,

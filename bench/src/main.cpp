@@ -6,6 +6,7 @@
 //   bwk_bench peak-memory MODE       peak resident size of one bulk read
 //   bwk_bench read-once MODE ROWS    one read of ROWS rows (for callgrind)
 //   bwk_bench point-queries MODE N   N point queries (for callgrind)
+//   bwk_bench point-param-queries MODE N   the same, the key as a parameter
 //   bwk_bench columns MODE N         N getColumns of the bench table (for callgrind)
 //   bwk_bench mixed-check            cross-check libpq and the driver on table m
 //   bwk_bench mixed-once MODE WHAT ROWS  one read of m's whole read ("row") or
@@ -26,7 +27,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: bwk_bench [--benchmark_...] | check | peak-memory MODE | "
-               "read-once MODE ROWS | point-queries MODE N | columns MODE N | mixed-check | "
+               "read-once MODE ROWS | point-queries MODE N | point-param-queries MODE N | columns MODE N | mixed-check | "
                "mixed-once MODE WHAT ROWS\n");
   return 2;
 }
@@ -39,6 +40,9 @@ int RunCommand(int argc, char** argv) {
   if (command == "read-once" && argc == 4) return ReadOnce(ModeNamed(argv[2]), std::stol(argv[3]));
   if (command == "point-queries" && argc == 4) {
     return PointQueriesOnce(ModeNamed(argv[2]), std::stoi(argv[3]));
+  }
+  if (command == "point-param-queries" && argc == 4) {
+    return PointParameterQueriesOnce(ModeNamed(argv[2]), std::stoi(argv[3]));
   }
   if (command == "columns" && argc == 4) return ColumnsOnce(ModeNamed(argv[2]), std::stoi(argv[3]));
   if (command == "mixed-check" && argc == 2) return CheckMixed();

@@ -98,6 +98,14 @@ int PointQueriesOnce(Mode mode, int count) {
   return digest.Count() == static_cast<std::uint64_t>(count) ? 0 : 1;
 }
 
+int PointParameterQueriesOnce(Mode mode, int count) {
+  auto client = Connect(mode);
+  Warm(*client);
+  Digest digest;
+  PointQueriesWithParameter(*client, count, CurrentSettings().rows, digest);
+  return digest.Count() == static_cast<std::uint64_t>(count) ? 0 : 1;
+}
+
 int ColumnsOnce(Mode mode, int count) {
   auto client = Connect(mode);
   Warm(*client);

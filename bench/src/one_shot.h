@@ -23,6 +23,8 @@ int ReadOnce(Mode mode, long rows);
 
 // Connects, warms up and runs `count` point queries.
 int PointQueriesOnce(Mode mode, int count);
+// The same with the key as a parameter (the driver: one text, re-run).
+int PointParameterQueriesOnce(Mode mode, int count);
 
 // Connects, warms up and lists the bench table's columns `count` times.
 int ColumnsOnce(Mode mode, int count);

@@ -53,8 +53,9 @@ void PreparedStatements::Reset(std::size_t capacity, std::string namePrefix) {
 }
 
 void PreparedStatements::TurnOff() {
-  ForgetAll(/*deallocate=*/true);
+  prepared_.Clear();
   seen_.Clear();
+  pending_.clear();
   off_ = true;
 }
 

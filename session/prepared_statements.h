@@ -54,8 +54,10 @@ class PreparedStatements {
   void Reset(std::size_t capacity, std::string namePrefix);
 
   bool Enabled() const { return capacity_ > 0 && !off_; }
-  // No statement is prepared on this server connection from now on (one
-  // already prepared is forgotten and its DEALLOCATE queued).
+  // No statement is prepared on this server connection from now on; those
+  // prepared are forgotten, without DEALLOCATE: this is for a pooler that
+  // hands requests to server connections of its choosing, where a
+  // DEALLOCATE would reach one at random.
   void TurnOff();
 
   ServerPath Path() const { return path_; }

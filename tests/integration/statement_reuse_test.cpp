@@ -142,6 +142,15 @@ TEST_F(StatementReuse, FailuresReadAsOnTheFirstRun) {
   EXPECT_EQ(texts[2], texts[0]);
   EXPECT_EQ(RunText(command.get(), sql, {HostParameter::Int32(5)}), "2");
   EXPECT_EQ(Kept(conn.get(), "select 10 / $1 from reuse_items where id = 1"), "1");
+  // Refused when prepared: the same text as when sent whole, every time.
+  texts.clear();
+  for (int round = 0; round < 4; ++round) {
+    texts.push_back(
+        RunText(command.get(), "select v from reuse_missing where id = ?", AnId(round)));
+    EXPECT_EQ(texts[round], texts[0]);
+  }
+  EXPECT_THAT(texts[0], HasSubstr("relation \"reuse_missing\" does not exist"));
+  EXPECT_THAT(texts[0], HasSubstr("LINE 1: select v from reuse_missing where id = $1"));
 }
 
 // Texts that are not one planned statement go as before, however often they

@@ -78,10 +78,13 @@ TEST(PreparedStatements, OffOrTurnedOffKeepsNothing) {
   EXPECT_FALSE(kept.CanPrepare());
   kept.Reset(4, "p_");
   RunTwice(kept, "a");
+  RunTwice(kept, "b");
+  kept.Forget("b", /*deallocate=*/true);
   kept.TurnOff();
   EXPECT_FALSE(kept.Enabled());
   EXPECT_EQ(kept.Find("a"), nullptr);
-  EXPECT_EQ(kept.TakePending(), Names{"p_1"});
+  EXPECT_FALSE(kept.SeenBefore("b"));
+  EXPECT_FALSE(kept.HasPending());
   kept.Reset(4, "q_");
   EXPECT_TRUE(kept.Enabled());
   EXPECT_EQ(kept.Path(), ServerPath::kUnknown);

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -73,11 +74,27 @@ class LibpqClient final : public Client {
     if (!error.empty()) throw std::runtime_error("libpq: " + error);
   }
 
+  // With BWK_BENCH_LIBPQ_PREPARED set, through a statement prepared once on
+  // the connection (PQprepare, then PQexecPrepared): the server's floor for a
+  // query run again. Else with PQexecParams, through the unnamed statement.
   void ReadRowByKey(std::int32_t key, Digest& digest) override {
     const std::string text = std::to_string(key);
     const char* values[] = {text.c_str()};
-    Result result(PQexecParams(conn_, kKeyQueryNumbered, 1, nullptr, values, nullptr, nullptr, 0),
-                  &PQclear);
+    static const bool kPrepared = std::getenv("BWK_BENCH_LIBPQ_PREPARED") != nullptr;
+    if (!kPrepared) {
+      Result result(PQexecParams(conn_, kKeyQueryNumbered, 1, nullptr, values, nullptr, nullptr, 0),
+                    &PQclear);
+      ParseRows(Checked(std::move(result)).get(), digest);
+      return;
+    }
+    if (!prepared_) {
+      Result made(PQprepare(conn_, "by_key", kKeyQueryNumbered, 1, nullptr), &PQclear);
+      if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) {
+        throw std::runtime_error(std::string("libpq: ") + PQresultErrorMessage(made.get()));
+      }
+      prepared_ = true;
+    }
+    Result result(PQexecPrepared(conn_, "by_key", 1, values, nullptr, nullptr, 0), &PQclear);
     ParseRows(Checked(std::move(result)).get(), digest);
   }
 
@@ -159,6 +176,7 @@ class LibpqClient final : public Client {
 
   LibpqRead read_;
   PGconn* conn_;
+  bool prepared_ = false;  // the statement of ReadRowByKey, when prepared
   SetChunkedRowsMode setChunked_ = nullptr;
 };
 

@@ -172,7 +172,10 @@ SQLResult TBWKISQLConnection::RunTransaction(TransactionCall call, const char* s
     if (!warnings.Ok()) {
       // A commit the server turned into a rollback undid the schema changes
       // made inside the transaction too.
-      if (call == TransactionCall::kCommit) session_.Schema().NoteRollback();
+      if (call == TransactionCall::kCommit) {
+        session_.Schema().NoteRollback();
+        session_.Prepared().NoteRollback();
+      }
       return std::move(warnings).Failure();
     }
     // Done: the error text carries what the server warned of, if anything.
@@ -188,6 +191,7 @@ SQLResult TBWKISQLConnection::commit(std::uintptr_t) {
 SQLResult TBWKISQLConnection::rollback(std::uintptr_t) {
   // Schema changes made inside the transaction are undone with it.
   session_.Schema().NoteRollback();
+  session_.Prepared().NoteRollback();
   return RunTransaction(TransactionCall::kRollback, "ROLLBACK;");
 }
 

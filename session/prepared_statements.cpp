@@ -43,6 +43,7 @@ void RecentKeys::Clear() {
 void PreparedStatements::Reset(std::size_t capacity, std::string namePrefix) {
   capacity_ = capacity;
   off_ = false;
+  schemaChanged_ = false;
   path_ = ServerPath::kUnknown;
   prefix_ = std::move(namePrefix);
   counter_ = 0;
@@ -109,6 +110,15 @@ void PreparedStatements::ForgetAll(bool deallocate) {
     RememberSeen(entry.key);
   }
   prepared_.Clear();
+}
+
+void PreparedStatements::NoteSchemaChange() {
+  ForgetAll(/*deallocate=*/true);
+  schemaChanged_ = true;
+}
+
+void PreparedStatements::NoteRollback() {
+  if (schemaChanged_) ForgetAll(/*deallocate=*/true);
 }
 
 std::vector<std::string> PreparedStatements::TakePending() {

@@ -83,6 +83,17 @@ class PreparedStatements {
   // Forgets every statement, queueing their DEALLOCATEs when `deallocate`;
   // their texts count as run before.
   void ForgetAll(bool deallocate);
+  // A change of schema: every statement is forgotten (DEALLOCATEs queued),
+  // and a rollback before the transaction ends forgets those prepared
+  // since, whose columns may be the undone schema's.
+  void NoteSchemaChange();
+  // A rollback (of the transaction or to a savepoint): forgets every
+  // statement when the schema changed since the server connection was last
+  // seen outside a transaction block; else they all stand.
+  void NoteRollback();
+  // The server connection is outside a transaction block: no rollback can
+  // undo a schema change any more.
+  void NoteIdle() { schemaChanged_ = false; }
   // The names whose DEALLOCATE waits, handed over and forgotten.
   std::vector<std::string> TakePending();
   bool HasPending() const { return !pending_.empty(); }
@@ -104,6 +115,7 @@ class PreparedStatements {
 
   std::size_t capacity_ = 0;
   bool off_ = false;
+  bool schemaChanged_ = false;
   ServerPath path_ = ServerPath::kUnknown;
   std::string prefix_;
   std::uint64_t counter_ = 0;

@@ -212,6 +212,7 @@ PGresult* RunHostStatement(ServerSession& session, PGconn* handle, const std::st
   const PGTransactionStatusType state = Libpq.PQtransactionStatus(handle);
   if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS) return RunAsText(handle, text, values);
   const bool idle = state == PQTRANS_IDLE;
+  if (idle) kept.NoteIdle();
   const char* encoding = Libpq.PQparameterStatus(handle, "client_encoding");
   const char* conforming = Libpq.PQparameterStatus(handle, "standard_conforming_strings");
   if (kept.ReadingChanged(encoding ? encoding : "", conforming ? conforming : "")) {
@@ -256,13 +257,15 @@ PGresult* RunHostStatement(ServerSession& session, PGconn* handle, const std::st
 void NoteStatementForReuse(ServerSession& session, const char* commandTag, const std::string& text,
                            MarkerSyntax syntax) {
   PreparedStatements& kept = session.Prepared();
-  if (kept.Size() == 0 || !commandTag) return;
+  if (!kept.Enabled() || !commandTag) return;
   const std::string_view tag(commandTag);
-  if (tag == "DEALLOCATE ALL" || tag == "DISCARD ALL") {
+  if (tag == "ROLLBACK") {
+    kept.NoteRollback();
+  } else if (tag == "DEALLOCATE ALL" || tag == "DISCARD ALL") {
     kept.ForgetAll(/*deallocate=*/false);
   } else if (IsSchemaChangingTag(commandTag) || StartsWith(tag, "DEALLOCATE") ||
              (text.find(';') != std::string::npos && HoldsSeveralStatements(text, syntax))) {
-    kept.ForgetAll(/*deallocate=*/true);
+    kept.NoteSchemaChange();
   }
 }
 

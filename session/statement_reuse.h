@@ -48,8 +48,9 @@ PGresult* RunHostStatement(ServerSession& session, PGconn* handle, const std::st
 // What a statement the host ran, whichever way, means for the prepared
 // statements: a change of schema (its command tag CREATE, ALTER, DROP,
 // ...) or a text of several statements forgets them all (their DEALLOCATE
-// queued), so that none runs with a plan of the old schema; the host's own
-// DEALLOCATE ALL or DISCARD ALL forgets them as gone.
+// queued), so that none runs with a plan of the old schema, and so does a
+// rollback that may undo such a change (PreparedStatements::NoteRollback);
+// the host's own DEALLOCATE ALL or DISCARD ALL forgets them as gone.
 void NoteStatementForReuse(ServerSession& session, const char* commandTag, const std::string& text,
                            MarkerSyntax syntax);
 

@@ -291,6 +291,61 @@ TEST_F(StatementReuse, ASchemaChangeOfTheConnectionsOwnForgetsThem) {
   side.Exec("drop table reuse_own");
 }
 
+// The name of the statement kept for `text`, or "" when there is none.
+std::string KeptName(ISQLConnection* conn, const std::string& text) {
+  static int asked = 0;
+  std::string quoted;
+  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return Scalar(conn,
+                "select coalesce(min(name), '') from pg_prepared_statements where "
+                "statement = '" +
+                    quoted + "' /* " + std::to_string(++asked) + " */");
+}
+
+// A rollback keeps the statements, unless it undoes a schema change made in
+// the transaction: then those prepared since for the changed schema go, and
+// a read in the next transaction finds the columns as they are again.
+TEST_F(StatementReuse, ARollbackForgetsOnlyWhatASchemaChangeItUndoesMade) {
+  PgSide side;
+  side.Exec("drop table if exists reuse_undo");
+  side.Exec("create table reuse_undo (id int)");
+  side.Exec("insert into reuse_undo values (1)");
+  auto conn = ConnectSuper();
+  const std::string sql = "select * from reuse_undo";
+  auto columns = [&conn, &sql] {
+    auto cursor = Query(conn.get(), sql);
+    std::uint16_t count = 0;
+    cursor->getColumnCount(&count);
+    return count;
+  };
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(columns(), 1);
+  const std::string kept = KeptName(conn.get(), sql);
+  ASSERT_NE(kept, "");
+  ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+  EXPECT_EQ(columns(), 1);
+  ASSERT_EQ(conn->rollback(0), SQL_SUCCESS);
+  Execute(conn.get(), "begin");
+  EXPECT_EQ(columns(), 1);
+  Execute(conn.get(), "rollback");
+  EXPECT_EQ(KeptName(conn.get(), sql), kept);
+
+  for (const bool throughTheInterface : {true, false}) {
+    SCOPED_TRACE(throughTheInterface ? "rollback()" : "ROLLBACK");
+    ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+    Execute(conn.get(), "alter table reuse_undo add column b int default 2");
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(columns(), 2);
+    if (throughTheInterface) {
+      ASSERT_EQ(conn->rollback(0), SQL_SUCCESS);
+    } else {
+      Execute(conn.get(), "rollback");
+    }
+    ASSERT_EQ(conn->beginTransaction(0), SQL_SUCCESS);
+    EXPECT_EQ(columns(), 1);
+    ASSERT_EQ(conn->commit(0), SQL_SUCCESS);
+  }
+  side.Exec("drop table reuse_undo");
+}
+
 // A new server connection starts with no statement; what the old one had
 // is prepared again there, also after the server ended the old one.
 TEST_F(StatementReuse, AReconnectedServerPreparesAgain) {

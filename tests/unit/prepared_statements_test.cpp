@@ -71,6 +71,24 @@ TEST(PreparedStatements, ForgottenTextsArePreparedAgainOnTheirNextRun) {
   EXPECT_EQ(kept.TakePending(), Names{"p_1"});
 }
 
+TEST(PreparedStatements, ARollbackForgetsOnlyAfterASchemaChange) {
+  PreparedStatements kept;
+  kept.Reset(4, "p_");
+  RunTwice(kept, "a");
+  kept.NoteRollback();
+  EXPECT_NE(kept.Find("a"), nullptr);
+  kept.NoteSchemaChange();
+  EXPECT_EQ(kept.Find("a"), nullptr);
+  RunTwice(kept, "b");  // prepared for the changed schema
+  kept.NoteRollback();
+  EXPECT_EQ(kept.Find("b"), nullptr);
+  RunTwice(kept, "c");
+  kept.NoteIdle();  // the transaction ended: nothing left to undo
+  kept.NoteRollback();
+  EXPECT_NE(kept.Find("c"), nullptr);
+  EXPECT_EQ(kept.TakePending(), (Names{"p_1", "p_2"}));
+}
+
 TEST(PreparedStatements, OffOrTurnedOffKeepsNothing) {
   PreparedStatements kept;
   kept.Reset(0, "p_");

@@ -1,7 +1,13 @@
 #include "tools/dbxsql/input_runner.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include "tools/dbxsql/client_characters.h"
 #include "tools/dbxsql/meta_commands.h"
+#include "tools/dbxsql/variables.h"
 
 namespace bwk::dbxsql {
 namespace {
@@ -27,11 +33,78 @@ std::string InputRunner::Prefix() const {
 
 bool InputRunner::Run(const std::string& statement) {
   session_.errorPrefix = Prefix();
-  return Outcome(session_.RunStatement(statement));
+  const auto& variables = session_.variables;
+  const std::string sql = SubstituteSqlVariables(statement, [&variables](const std::string& name) {
+    const auto found = variables.find(name);
+    return found == variables.end() ? nullptr : &found->second;
+  });
+  return Outcome(session_.RunStatement(sql));
+}
+
+bool InputRunner::RunBuffer(const std::vector<std::string>& words) {
+  std::string statement = splitter_.TakePending();
+  if (statement.empty()) statement = session_.lastStatement;
+  if (statement.empty()) {
+    session_.Fail("\\g: no statement to run");
+    return Outcome(false);
+  }
+  const std::string path = words.empty() ? "" : words[0];
+  if (path.empty()) return Run(statement);
+  std::string error;
+  if (path.starts_with("|")) {
+    session_.Fail("\\g |COMMAND is not supported: give a file");
+    return Outcome(false);
+  }
+  // The file takes this result only; what \o chose comes back after it.
+  // (\o's file, when there is one, is closed and left as it was.)
+  std::ostream& before = session_.out();
+  if (&before != &session_.standardOut()) {
+    session_.Fail("\\g FILE while \\o sends results to a file is not supported");
+    return Outcome(false);
+  }
+  if (!session_.SetOutput(path, error)) {
+    session_.Fail(error);
+    return Outcome(false);
+  }
+  const bool ok = Run(statement);
+  session_.SetOutput("", error);
+  return ok;
+}
+
+bool InputRunner::Include(const std::vector<std::string>& words, bool relative) {
+  if (words.empty()) {
+    session_.Fail(relative ? "\\ir needs a FILE" : "\\i needs a FILE");
+    return Outcome(false);
+  }
+  std::filesystem::path path = words[0];
+  if (relative && path.is_relative() && !source_.empty() && source_ != "stdin") {
+    path = std::filesystem::path(source_).parent_path() / path;
+  }
+  std::ifstream file;
+  errno = 0;
+  file.open(path);
+  std::error_code ignored;
+  if (!file || std::filesystem::is_directory(path, ignored)) {
+    const int error = !file ? (errno ? errno : EIO) : EISDIR;
+    session_.Fail("cannot read " + path.string() + ": " + std::strerror(error));
+    return Outcome(false);
+  }
+  bool quit = false;
+  const bool ok = RunScript(session_, file, path.string(), stopOnError_, quit);
+  if (quit) {
+    quit_ = true;
+    return false;
+  }
+  return Outcome(ok);
 }
 
 bool InputRunner::RunMeta(const std::string& line) {
   session_.errorPrefix = Prefix();
+  std::string name;
+  const MetaArgs args = ParseMetaLine(session_, line, name);
+  if (name == "\\g") return RunBuffer(PlainWords(args));
+  if (name == "\\i" || name == "\\include") return Include(PlainWords(args), false);
+  if (name == "\\ir" || name == "\\include_relative") return Include(PlainWords(args), true);
   const MetaOutcome outcome = RunMetaCommand(session_, line);
   if (outcome == MetaOutcome::kQuit) {
     quit_ = true;

@@ -6,6 +6,7 @@
 
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "tools/dbxsql/session.h"
 #include "tools/dbxsql/statement_splitter.h"
@@ -32,6 +33,10 @@ class InputRunner {
  private:
   bool Run(const std::string& statement);
   bool RunMeta(const std::string& line);
+  // \g [FILE]: the pending statement, else the last one, into FILE.
+  bool RunBuffer(const std::vector<std::string>& words);
+  // \i FILE, \ir FILE (relative to this input's directory).
+  bool Include(const std::vector<std::string>& words, bool relative);
   std::string Prefix() const;
   bool Outcome(bool ok);
 

@@ -134,6 +134,7 @@ int Main(int argc, char** argv) {
     return kExitNoSession;
   }
   Session session(std::move(connection), settings, std::cout, std::cerr);
+  for (const auto& [name, value] : options.variables) session.variables[name] = value;
   if (interactive) {
     Greet(session);
     RunInteractiveShell(session);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/dbxsql/variables.h"
+
 namespace bwk::dbxsql {
 namespace {
 
@@ -84,29 +86,51 @@ const MetaCommand kCommands[] = {
      "'...' holds blanks ('' for a quote); no VALUE: none",
      BindValues},
     {"\\timing", "[on|off]", "print how long each statement takes", Timing},
+    {"\\pset", "[null [TEXT]|format [aligned|csv]|expanded [on|off|auto]]",
+     "show or set how results print: the text of a null (default none),\n"
+     "the format, the expanded display",
+     PrintSetting},
+    {"\\x", "[on|off|auto]", "expanded display: a record a block of NAME | VALUE lines",
+     ExpandedDisplay},
+    {"\\echo", "[-n] [TEXT ...]", "print the words to standard output (-n: no line end)", Echo},
+    {"\\o", "[FILE]", "send results to FILE (replaced); no FILE: to standard output", OutputTo},
+    {"\\g", "[FILE]",
+     "run the statement typed so far (none: the last one again),\n"
+     "its result into FILE when given",
+     nullptr},
+    {"\\i", "FILE", "run the script FILE", nullptr},
+    {"\\ir", "FILE", "run the script FILE, relative to the script that runs this", nullptr},
+    {"\\set", "[NAME [VALUE ...]]",
+     "set NAME to the VALUEs joined; no NAME: list the variables;\n"
+     ":NAME, :'NAME' (a literal), :\"NAME\" (an identifier) use them",
+     SetVariable},
+    {"\\unset", "NAME", "unset NAME", UnsetVariable},
     {"\\?", "", "this list", Help},
     {"\\q", "", "quit", Quit},
 };
 
-// The words of `text`, split at blanks and tabs outside double quotes; the
-// quotes stay in the word, where the driver reads them ("My Schema".%).
+// The words of `text`, split at blanks and tabs outside quotes; the quotes
+// stay in the word: the driver reads double quotes in a pattern
+// ("My Schema".%), UnquotedWord reads single quotes.
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
-  bool quoted = false;
+  char quote = 0;
   for (char c : text) {
-    if (!quoted && (c == ' ' || c == '\t')) {
+    if (!quote && (c == ' ' || c == '\t')) {
       if (!word.empty()) words.push_back(std::exchange(word, {}));
       continue;
     }
-    if (c == '"') quoted = !quoted;
+    if (c == '"' || c == '\'') quote = quote == c ? 0 : quote ? quote : c;
     word += c;
   }
   if (!word.empty()) words.push_back(word);
   return words;
 }
 
-MetaArgs SplitArgs(const std::string& line, std::string& name) {
+}  // namespace
+
+MetaArgs ParseMetaLine(const Session& session, const std::string& line, std::string& name) {
   std::size_t i = line.find_first_not_of(" \t");
   const std::size_t end = line.find_first_of(" \t", i);
   name = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
@@ -114,12 +138,16 @@ MetaArgs SplitArgs(const std::string& line, std::string& name) {
   if (end == std::string::npos) return args;
   i = line.find_first_not_of(" \t", end);
   if (i == std::string::npos) return args;
-  args.rest = line.substr(i);
+  const auto& variables = session.variables;
+  const VariableLookup lookup = [&variables](const std::string& key) {
+    const auto found = variables.find(key);
+    return found == variables.end() ? nullptr : &found->second;
+  };
+  args.rest = SubstituteMetaVariables(line.substr(i), lookup);
   args.words = Words(args.rest);
+  args.plain = MetaWords(line.substr(i), lookup);
   return args;
 }
-
-}  // namespace
 
 std::string MetaHelpText() {
   std::string text = "Statements end with \";\" and may span lines. Meta commands:\n";
@@ -153,9 +181,9 @@ bool Calls(const MetaCommand& c, const std::string& name, bool& system) {
 
 MetaOutcome RunMetaCommand(Session& session, const std::string& line) {
   std::string name;
-  MetaArgs args = SplitArgs(line, name);
+  MetaArgs args = ParseMetaLine(session, line, name);
   for (const MetaCommand& c : kCommands) {
-    if (Calls(c, name, args.system)) return c.handler(session, args);
+    if (c.handler && Calls(c, name, args.system)) return c.handler(session, args);
   }
   session.Fail("unknown meta command " + name + " (\\? lists them)");
   return MetaOutcome::kFailed;

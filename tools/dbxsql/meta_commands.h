@@ -16,13 +16,23 @@ enum class MetaOutcome { kDone, kFailed, kQuit };
 // A meta command line cut into its words; `rest` is everything after the
 // command's name, for commands that take a statement.
 struct MetaArgs {
-  std::vector<std::string> words;
+  std::vector<std::string> words;  // split at blanks, quotes kept (patterns)
+  std::vector<std::string> plain;  // as psql reads them (MetaWords)
   std::string rest;
   bool system = false;  // the name had an S: include the server's own objects
 };
 
 // Runs one line that begins with a backslash.
 MetaOutcome RunMetaCommand(Session& session, const std::string& line);
+
+// Cuts a meta command line into its name (in `name`) and arguments, with
+// the session's variables put in (see SubstituteMetaVariables).
+MetaArgs ParseMetaLine(const Session& session, const std::string& line, std::string& name);
+
+// The words of `args` as psql reads them (MetaWords).
+inline const std::vector<std::string>& PlainWords(const MetaArgs& args) {
+  return args.plain;
+}
 
 // The text of \?.
 std::string MetaHelpText();
@@ -46,6 +56,12 @@ MetaOutcome ServerVersion(Session& session, const MetaArgs& args);
 MetaOutcome ConnectionInfo(Session& session, const MetaArgs& args);
 MetaOutcome ExportValue(Session& session, const MetaArgs& args);
 MetaOutcome BindValues(Session& session, const MetaArgs& args);
+MetaOutcome PrintSetting(Session& session, const MetaArgs& args);
+MetaOutcome ExpandedDisplay(Session& session, const MetaArgs& args);
+MetaOutcome Echo(Session& session, const MetaArgs& args);
+MetaOutcome OutputTo(Session& session, const MetaArgs& args);
+MetaOutcome SetVariable(Session& session, const MetaArgs& args);
+MetaOutcome UnsetVariable(Session& session, const MetaArgs& args);
 
 }  // namespace bwk::dbxsql
 

@@ -22,6 +22,12 @@ void Keep(ResultSet& page, std::size_t keptRows, ResultSet& kept) {
   page.rows.clear();
 }
 
+bool Expands(const ResultSet& page, const StreamLayout& layout) {
+  if (layout.expanded) return true;
+  return layout.expandBeyond > 0 &&
+         TablePageWidth(page, layout.maxValueWidth, layout.nullText) > layout.expandBeyond;
+}
+
 }  // namespace
 
 bool StreamResult(ISQLCursor* cursor, const StreamLayout& layout, std::ostream& out,
@@ -37,14 +43,22 @@ bool StreamResult(ISQLCursor* cursor, const StreamLayout& layout, std::ostream& 
   const std::size_t step = layout.csv ? 1 : pageRows;
   if (layout.csv) out << CsvHeader(page.columns);
   std::size_t total = 0;
+  bool expanded = false;  // the last page printed was expanded
+  bool anyExpanded = false;
   for (bool first = true;; first = false) {
     const ReadEnd end = ReadRows(reader, page, step, error);
     const bool broken = end == ReadEnd::kFailed || end == ReadEnd::kInterrupted;
     if (layout.csv) {
-      for (const auto& row : page.rows) out << CsvRow(row);
-    } else if (!broken && (first || !page.rows.empty())) {
-      out << FormatTablePage(page, first, layout.maxValueWidth);
+      for (const auto& row : page.rows) out << CsvRow(row, layout.nullText);
+    } else if (!broken && !page.rows.empty() && Expands(page, layout)) {
+      expanded = true;
+      out << FormatExpandedPage(page, total + 1, layout.maxValueWidth, layout.nullText);
+    } else if (!broken && ((first && !layout.expanded) || !page.rows.empty())) {
+      // After expanded pages a table page needs its header again.
+      out << FormatTablePage(page, first || expanded, layout.maxValueWidth, layout.nullText);
+      expanded = false;
     }
+    anyExpanded = anyExpanded || expanded;
     total += page.rows.size();
     Keep(page, layout.keptRows, kept);
     if (broken) {
@@ -57,7 +71,8 @@ bool StreamResult(ISQLCursor* cursor, const StreamLayout& layout, std::ostream& 
     if (end == ReadEnd::kEnd) break;
     if (total % pageRows == 0) out.flush();
   }
-  if (!layout.csv) out << RowCountText(total) << "\n";
+  // As psql: expanded records have no count below them, but no rows do.
+  if (!layout.csv && (!anyExpanded || total == 0)) out << RowCountText(total) << "\n";
   out.flush();
   return true;
 }

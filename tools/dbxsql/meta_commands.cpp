@@ -50,8 +50,10 @@ const MetaCommand kCommands[] = {
      "table,view,system",
      ListTables},
     {"\\d[S]", "[TABLE [COLUMN-PATTERN [MASK]]]",
-     "columns of the tables matching TABLE (no TABLE: as \\dt);\n"
-     "MASK: a number or a list of rowid,version,autoinc,default",
+     "TABLE alone: its columns (type, collation, not-null, default),\n"
+     "indexes, checks and foreign keys, as psql; with COLUMN-PATTERN: the\n"
+     "driver's column rows (no TABLE: as \\dt); MASK: a number or a list of\n"
+     "rowid,version,autoinc,default",
      ListColumns},
     {"\\di[S]", "[TABLE [MASK]]",
      "indices of the tables matching TABLE;\nMASK: a number or a list of nonunique,unique,primary",
@@ -61,9 +63,10 @@ const MetaCommand kCommands[] = {
      "MASK: a number or a list of procedure,function,package,system",
      ListProcedures},
     {"\\dv[S]", "[PATTERN]", "views", ListViews},
-    {"\\l", "", "databases", ListDatabases},
-    {"\\du", "", "users", ListUsers},
-    {"\\dg", "", "roles (groups)", ListRoles},
+    {"\\l", "[PATTERN]", "databases: name, owner, encoding, collate, ctype, privileges",
+     ListDatabases},
+    {"\\du", "[PATTERN]", "roles: name, attributes, member of", ListUsers},
+    {"\\dg", "[PATTERN]", "the same as \\du", ListRoles},
     {"\\dT[S]", "[PATTERN]", "data types of their own (not a table's row type nor an array)",
      ListTypes},
     {"\\desc", "QUERY",

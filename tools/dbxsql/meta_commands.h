@@ -48,6 +48,9 @@ MetaOutcome ListUsers(Session& session, const MetaArgs& args);
 MetaOutcome ListRoles(Session& session, const MetaArgs& args);
 MetaOutcome ListTypes(Session& session, const MetaArgs& args);
 MetaOutcome DescribeQuery(Session& session, const MetaArgs& args);
+// \d NAME: the columns (declared type, collation, not-null, default),
+// indexes, checks and foreign keys of each table or view NAME matches.
+MetaOutcome DescribeRelation(Session& session, const std::string& typed);
 MetaOutcome BeginTransaction(Session& session, const MetaArgs& args);
 MetaOutcome CommitTransaction(Session& session, const MetaArgs& args);
 MetaOutcome RollbackTransaction(Session& session, const MetaArgs& args);

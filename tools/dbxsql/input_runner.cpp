@@ -4,9 +4,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "tools/dbxsql/client_characters.h"
 #include "tools/dbxsql/meta_commands.h"
+#include "tools/dbxsql/meta_copy.h"
 #include "tools/dbxsql/variables.h"
 
 namespace bwk::dbxsql {
@@ -98,10 +101,34 @@ bool InputRunner::Include(const std::vector<std::string>& words, bool relative) 
   return Outcome(ok);
 }
 
+bool InputRunner::Copy(const std::string& arguments) {
+  if (!CopyReadsScriptLines(arguments) || (source_.empty() && !interactive_)) {
+    // PSTDIN, or FROM STDIN in a -c text: standard input itself.
+    return Outcome(CopyCommand(session_, arguments, &std::cin) == MetaOutcome::kDone);
+  }
+  collecting_ = true;
+  copyArguments_ = arguments;
+  copyData_.clear();
+  if (interactive_) {
+    session_.standardOut() << "Enter data to be copied followed by a newline.\n"
+                              "End with a backslash and a period on a line by itself, or an "
+                              "EOF signal.\n";
+    session_.standardOut().flush();
+  }
+  return true;
+}
+
+bool InputRunner::FinishCopy() {
+  collecting_ = false;
+  std::istringstream data(std::exchange(copyData_, {}));
+  return Outcome(CopyCommand(session_, copyArguments_, &data) == MetaOutcome::kDone);
+}
+
 bool InputRunner::RunMeta(const std::string& line) {
   session_.errorPrefix = Prefix();
   std::string name;
   const MetaArgs args = ParseMetaLine(session_, line, name);
+  if (name == "\\copy") return Copy(args.rest);
   if (name == "\\g") return RunBuffer(PlainWords(args));
   if (name == "\\i" || name == "\\include") return Include(PlainWords(args), false);
   if (name == "\\ir" || name == "\\include_relative") return Include(PlainWords(args), true);
@@ -115,6 +142,12 @@ bool InputRunner::RunMeta(const std::string& line) {
 
 bool InputRunner::AddLine(const std::string& line) {
   ++line_;
+  if (collecting_) {
+    if (line == "\\.") return FinishCopy();
+    copyData_ += line;
+    copyData_ += '\n';
+    return true;
+  }
   // A meta command on a line of its own runs even inside an unfinished
   // statement, so that \q always works.
   if (!splitter_.InsideLiteral() && IsMetaLine(line)) return RunMeta(line);
@@ -130,6 +163,7 @@ bool InputRunner::AddLine(const std::string& line) {
 }
 
 bool InputRunner::Finish() {
+  if (collecting_) return FinishCopy();
   const std::string pending = splitter_.TakePending();
   return pending.empty() || Run(pending);
 }

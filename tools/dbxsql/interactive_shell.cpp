@@ -12,6 +12,7 @@ namespace bwk::dbxsql {
 namespace {
 
 std::string Prompt(const Session& session, const InputRunner& runner, const std::string& db) {
+  if (runner.CollectingCopy()) return ">> ";
   return db + (session.inTransaction ? "*" : "") + (runner.HasPending() ? "-> " : "=> ");
 }
 
@@ -25,6 +26,7 @@ void RunInteractiveShell(Session& session) {
   hostkit::TextOption(session.connection(), connDatabaseName, database);
 
   InputRunner runner(session, "", false);
+  runner.SetInteractive();
   for (;;) {
     std::string line;
     const ConsoleRead read = console.ReadLine(Prompt(session, runner, database), line);
@@ -32,7 +34,14 @@ void RunInteractiveShell(Session& session) {
       runner.DiscardPending();
       continue;
     }
-    if (read == ConsoleRead::kEnd) break;
+    if (read == ConsoleRead::kEnd) {
+      // Ctrl-D ends \copy's rows, as "\." does.
+      if (runner.CollectingCopy()) {
+        runner.Finish();
+        continue;
+      }
+      break;
+    }
     console.Remember(line);
     const CancelScope cancellable(session.connection());
     if (!runner.AddLine(line)) break;

@@ -102,6 +102,10 @@ const MetaCommand kCommands[] = {
      "its result into FILE when given",
      nullptr},
     {"\\i", "FILE", "run the script FILE", nullptr},
+    {"\\copy", "TABLE [(COLUMNS)] FROM|TO FILE|STDIN|STDOUT [CSV] [HEADER] ...",
+     "load rows (one transaction) or write them; also DELIMITER 'C',\n"
+     "NULL 'TEXT', QUOTE 'C', FORMAT csv|text, WITH (...)",
+     nullptr},
     {"\\ir", "FILE", "run the script FILE, relative to the script that runs this", nullptr},
     {"\\set", "[NAME [VALUE ...]]",
      "set NAME to the VALUEs joined; no NAME: list the variables;\n"

@@ -176,6 +176,20 @@ std::string MetaHelpText() {
   return text;
 }
 
+std::vector<std::string> MetaCommandNames() {
+  std::vector<std::string> names;
+  for (const MetaCommand& c : kCommands) {
+    std::string_view name = c.name;
+    if (name.ends_with("[S]")) {
+      names.emplace_back(name.substr(0, name.size() - 3));
+      names.push_back(names.back() + "S");
+    } else {
+      names.emplace_back(name);
+    }
+  }
+  return names;
+}
+
 // Whether `name` calls command `c`: its name, or for a name that ends in
 // "[S]" also that name with the S.
 bool Calls(const MetaCommand& c, const std::string& name, bool& system) {

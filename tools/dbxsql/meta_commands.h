@@ -37,6 +37,9 @@ inline const std::vector<std::string>& PlainWords(const MetaArgs& args) {
 // The text of \?.
 std::string MetaHelpText();
 
+// The meta commands' names, for completion ("\\dt", "\\dtS", ...).
+std::vector<std::string> MetaCommandNames();
+
 // The handlers, by area.
 MetaOutcome ListTables(Session& session, const MetaArgs& args);
 MetaOutcome ListColumns(Session& session, const MetaArgs& args);

@@ -1,6 +1,6 @@
 // \copy through the driver's interfaces only: a load is one parameterised
 // insert, prepared once and executed for each batch of up to 10,000 rows
-// (a text array a column, unnested and cast to the columns' declared types),
+// (an array a column, of the column's declared type, unnested),
 // inside one transaction, so that it is all or nothing; an unload is a
 // streamed select of every column as text, which is what the server's COPY
 // writes, in the chosen format.
@@ -86,21 +86,18 @@ bool ColumnTypes(Session& session, const CopySpec& spec, const std::vector<std::
   return true;
 }
 
-// INSERT INTO TABLE (COLUMNS) SELECT u.c1::TYPE1, ... FROM unnest(?::text[],
-// ...) u(c1, ...): one array of text values a column, each value read by its
-// column's type as the server's COPY reads it.
+// INSERT INTO TABLE (COLUMNS) SELECT * FROM unnest(?::TYPE1[], ...): one
+// array a column, of the column's declared type, so the server reads each
+// value with that type's input, as its COPY does (and sooner than text
+// arrays cast afterwards).
 std::string InsertText(const CopySpec& spec, const std::vector<std::string>& names,
                        const std::vector<std::string>& types) {
-  std::string columns, casts, arrays, aliases;
+  std::string columns, arrays;
   for (std::size_t c = 0; c < names.size(); ++c) {
-    const std::string alias = "c" + std::to_string(c + 1);
     columns += (c ? ", " : "") + names[c];
-    casts += (c ? ", u." : "u.") + alias + "::" + types[c];
-    arrays += c ? ", ?::text[]" : "?::text[]";
-    aliases += (c ? ", " : "") + alias;
+    arrays += (c ? ", ?::" : "?::") + types[c] + "[]";
   }
-  return "INSERT INTO " + spec.table + " (" + columns + ") SELECT " + casts + " FROM unnest(" +
-         arrays + ") AS u(" + aliases + ")";
+  return "INSERT INTO " + spec.table + " (" + columns + ") SELECT * FROM unnest(" + arrays + ")";
 }
 
 // Appends `value` as an element of an array literal: NULL, or in double

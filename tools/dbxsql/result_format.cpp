@@ -50,11 +50,9 @@ std::string Line(const std::vector<std::string>& cells) {
 
 std::string CsvField(const Cell& cell, const std::string& nullText) {
   if (cell.isNull && nullText.empty()) return "";
-  const std::string& text = cell.isNull ? nullText : cell.text;
-  if (!text.empty() && text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+  std::string field;
+  AppendCsvField(field, cell.isNull ? nullText : cell.text);
+  return field;
 }
 
 }  // namespace
@@ -167,6 +165,26 @@ std::string FormatTable(const ResultSet& result, std::size_t maxValueWidth,
          "\n";
 }
 
+void AppendCsvField(std::string& out, std::string_view text) {
+  bool quote = text.empty();
+  for (char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+      quote = true;
+      break;
+    }
+  }
+  if (!quote) {
+    out.append(text);
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
 std::string CsvHeader(const std::vector<Column>& columns) {
   std::string text;
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -178,7 +196,12 @@ std::string CsvHeader(const std::vector<Column>& columns) {
 std::string CsvRow(const std::vector<Cell>& row, const std::string& nullText) {
   std::string text;
   for (std::size_t c = 0; c < row.size(); ++c) {
-    text += (c ? "," : "") + CsvField(row[c], nullText);
+    if (c) text += ',';
+    if (!row[c].isNull) {
+      AppendCsvField(text, row[c].text);
+    } else if (!nullText.empty()) {
+      AppendCsvField(text, nullText);
+    }
   }
   return text + "\r\n";
 }

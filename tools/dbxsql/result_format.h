@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/dbxsql/result_set.h"
@@ -45,6 +46,9 @@ std::string FormatTable(const ResultSet& result, std::size_t maxValueWidth = 0,
 // A field is quoted when it holds a comma, a double quote, CR or LF, or is
 // empty; a null is `nullText`, unquoted when empty. Values are never cut.
 std::string CsvHeader(const std::vector<Column>& columns);
+// Appends one field of CSV (without its separator), quoted as above: the
+// streamed CSV writes its rows this way, without a text a cell.
+void AppendCsvField(std::string& out, std::string_view text);
 std::string CsvRow(const std::vector<Cell>& row, const std::string& nullText = "");
 std::string FormatCsv(const ResultSet& result, const std::string& nullText = "");
 

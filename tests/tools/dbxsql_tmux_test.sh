@@ -38,7 +38,7 @@ trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 start() {
   tmux_ new-session -d -s shell -x 132 -y 50 \
-    "cd $work && env HOME=$work TMPDIR=$work/tmp $* ; echo EXITED \$?; sleep 60"
+    "cd $work && env -u PAGER HOME=$work TMPDIR=$work/tmp $* ; echo EXITED \$?; sleep 60"
 }
 
 # --- The sample server, as the README's run command opens it.
@@ -100,6 +100,18 @@ type_line "1,one"
 type_line "2,two"
 type_line '\.'
 check "\\copy loads the rows typed" wait_for '^COPY 2$'
+# A result taller than the screen goes through the pager (by default
+# less -SFX); q ends it and the shell goes on. \pset pager off prints it all.
+tmux_ send-keys -t shell C-l
+type_line "select g from generate_series(1, 200) g;"
+check "a long result goes through the pager" wait_for '^:$'
+tmux_ send-keys -t shell q
+check "the shell goes on after the pager" wait_for '^sample=# ?$'
+type_line '\pset pager off'
+tmux_ send-keys -t shell C-l
+type_line "select g from generate_series(1, 200) g;"
+check "without the pager the rows reach the screen" wait_for '^\(200 rows\)$'
+# (It stays off: the rows below stream to the screen.)
 tmux_ send-keys -t shell C-l
 type_line "select repeat('x', 300) as wide;"
 check "a value wider than the terminal is cut with a marker" wait_for '^ x{128}\.\.\.$'

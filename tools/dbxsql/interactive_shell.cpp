@@ -44,6 +44,7 @@ void RunInteractiveShell(Session& session) {
   hostkit::TextOption(session.connection(), connDatabaseName, database);
 
   const bool superuser = IsSuperuser(session);
+  session.interactive = true;
   Completer completer(session);
   console.SetCompletion([&completer](std::string_view typed, std::string_view word) {
     return completer.Candidates(typed, word);

@@ -89,9 +89,9 @@ const MetaCommand kCommands[] = {
      "'...' holds blanks ('' for a quote); no VALUE: none",
      BindValues},
     {"\\timing", "[on|off]", "print how long each statement takes", Timing},
-    {"\\pset", "[null [TEXT]|format [aligned|csv]|expanded [on|off|auto]]",
+    {"\\pset", "[null [TEXT]|format [aligned|csv]|expanded [on|off|auto]|pager [on|off]]",
      "show or set how results print: the text of a null (default none),\n"
-     "the format, the expanded display",
+     "the format, the expanded display, the pager (PAGER, else less -SFX)",
      PrintSetting},
     {"\\x", "[on|off|auto]", "expanded display: a record a block of NAME | VALUE lines",
      ExpandedDisplay},

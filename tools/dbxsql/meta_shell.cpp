@@ -56,6 +56,7 @@ MetaOutcome PrintSetting(Session& session, const MetaArgs& args) {
                                               : settings.expanded == Expanded::kAuto ? "auto"
                                                                                      : "off"));
     session.Note("null  '" + settings.nullText + "'");
+    session.Note(std::string("pager  ") + (settings.pager ? "on" : "off"));
     return MetaOutcome::kDone;
   }
   const std::string& option = words[0];
@@ -68,13 +69,20 @@ MetaOutcome PrintSetting(Session& session, const MetaArgs& args) {
     }
     if (words.size() > 1) settings.csv = words[1] == "csv";
     session.Note(std::string("Output format is ") + (settings.csv ? "csv." : "aligned."));
+  } else if (option == "pager") {
+    if (words.size() > 1 && words[1] != "on" && words[1] != "off") {
+      return Failed(session, "\\pset: pager takes on or off");
+    }
+    settings.pager = words.size() > 1 ? words[1] == "on" : !settings.pager;
+    session.Note(settings.pager ? "Pager is used for long output." : "Pager usage is off.");
   } else if (option == "expanded" || option == "x") {
     if (!TakeExpanded(words, 1, settings.expanded)) {
       return Failed(session, "\\pset: expanded takes on, off or auto");
     }
     session.Note(ExpandedText(settings.expanded));
   } else {
-    return Failed(session, "\\pset: unknown option: " + option + " (null, format, expanded)");
+    return Failed(session,
+                  "\\pset: unknown option: " + option + " (null, format, expanded, pager)");
   }
   return MetaOutcome::kDone;
 }

@@ -123,6 +123,14 @@ bool StreamResult(ISQLCursor* cursor, const StreamLayout& layout, std::ostream& 
     }
     anyExpanded = anyExpanded || expanded;
     total += page.rows.size();
+    if (!out) {
+      // The pager was quit: the rest is not wanted, so the statement is
+      // cancelled as Ctrl-C would, and its end read.
+      InterruptStatement();
+      error = "the output ended after " + std::to_string(total) + " rows; the rest were dropped";
+      Keep(page, layout.keptRows, kept);
+      return false;
+    }
     Keep(page, layout.keptRows, kept);
     if (broken) {
       if (end == ReadEnd::kInterrupted) {

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "hostkit/statement.h"
+#include "tools/dbxsql/pager.h"
 #include "tools/dbxsql/result_format.h"
 #include "tools/dbxsql/result_stream.h"
 #include "tools/dbxsql/statement_cancel.h"
@@ -129,8 +131,18 @@ bool Session::RunStatement(const std::string& sql) {
     if (settings_.expanded == Expanded::kAuto && out_ == &standardOut_) {
       layout.expandBeyond = TerminalColumns();
     }
-    const bool read = StreamResult(executed.cursor.get(), layout, *out_, last_, error);
-    executed = {};
+    bool read;
+    {
+      // At a terminal a result taller or wider than the screen goes through
+      // the pager; it has ended when this block has.
+      std::optional<PagedOutput> paged;
+      if (interactive && settings_.pager && out_ == &standardOut_ && TerminalRows() > 0) {
+        paged.emplace(*out_, TerminalRows(), TerminalColumns());
+      }
+      std::ostream& target = paged ? paged->stream() : *out_;
+      read = StreamResult(executed.cursor.get(), layout, target, last_, error);
+      executed = {};
+    }
     if (!read) {
       Fail(error);
       return false;

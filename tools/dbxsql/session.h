@@ -28,6 +28,7 @@ struct SessionSettings {
   bool timing = false;
   Expanded expanded = Expanded::kOff;
   std::string nullText;  // \pset null: how a null shows (psql's default: nothing)
+  bool pager = true;     // \pset pager: at a terminal, long results through PAGER
 };
 
 class Session {
@@ -80,6 +81,8 @@ class Session {
   std::string lastStatement;
   // The script being read, which \ir reads relative to; empty for none.
   std::string scriptPath;
+  // A person at a terminal types the statements: results may go through the pager.
+  bool interactive = false;
 
  private:
   Held<ISQLConnection> connection_;

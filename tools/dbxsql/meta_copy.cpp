@@ -187,11 +187,26 @@ bool InsertRows(Session& session, const CopySpec& spec, CopyReader& reader, std:
   return true;
 }
 
-// A load in a transaction of its own, unless one is open already.
+// Whether a transaction block is open on the server (SQL BEGIN, which the
+// session does not see): then each statement's timestamp comes after the
+// transaction's start, where on its own a statement is its transaction.
+bool InTransactionBlock(Session& session) {
+  hostkit::Executed executed;
+  ResultSet rows;
+  std::string error;
+  return hostkit::ExecuteImmediate(session.connection(),
+                                   "SELECT pg_catalog.now() <> pg_catalog.statement_timestamp()",
+                                   executed, error) &&
+         executed.cursor && ReadResult(executed.cursor.get(), rows, error) && !rows.rows.empty() &&
+         rows.rows[0][0].text == "true";
+}
+
+// A load in a transaction of its own, unless one is open already (\begin
+// or SQL BEGIN): then in that one, which it leaves to be committed.
 bool Load(Session& session, const CopySpec& spec, std::istream& in, std::size_t& count,
           std::string& error) {
   ISQLConnection* connection = session.connection();
-  const bool own = !session.inTransaction;
+  const bool own = !session.inTransaction && !InTransactionBlock(session);
   if (own && connection->beginTransaction(0) != SQL_SUCCESS) {
     error = ErrorText(connection);
     return false;

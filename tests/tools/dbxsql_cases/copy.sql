@@ -49,3 +49,11 @@ SELECT count(*) AS still FROM ints;
 \copy ints between x
 \copy no_such_table to stdout
 SELECT count(*) AS still FROM ints;
+-- Inside a transaction begun with SQL BEGIN the rows join it: a rollback
+-- takes them back.
+\copy ints to good.txt
+BEGIN;
+\copy ints from good.txt
+SELECT count(*) AS inside FROM ints;
+ROLLBACK;
+SELECT count(*) AS after_rollback FROM ints;

@@ -130,16 +130,49 @@ bool TakeOptions(const std::vector<Token>& tokens, std::size_t i, CopySpec& spec
 
 }  // namespace
 
-std::optional<CopySpec> ParseCopyCommand(const std::string& text, std::string& error) {
+// The end of "(QUERY)" at text[0]: the index after its closing
+// parenthesis, quotes and nested parentheses skipped; npos when it does
+// not close.
+std::size_t QueryEnd(const std::string& text) {
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::string::npos;
+}
+
+std::optional<CopySpec> ParseCopyCommand(const std::string& given, std::string& error) {
+  CopySpec spec;
+  std::string text = given.substr(std::min(given.size(), given.find_first_not_of(" \t")));
+  if (text.starts_with('(')) {
+    // (QUERY) TO ...: the query is the SQL between the parentheses.
+    const std::size_t end = QueryEnd(text);
+    if (end == std::string::npos) {
+      error = "\\copy: the query in parentheses is not closed";
+      return std::nullopt;
+    }
+    spec.query = text.substr(1, end - 2);
+    text = "query" + text.substr(end);
+  }
   std::vector<Token> tokens;
   if (!Tokens(text, tokens, error)) return std::nullopt;
-  CopySpec spec;
   std::size_t i = 0;
   if (tokens.empty() || tokens[0].quoted || tokens[0].text == "(") {
     error = "\\copy needs TABLE [(COLUMNS)] FROM|TO FILE|STDIN|STDOUT";
     return std::nullopt;
   }
-  spec.table = tokens[i++].text;
+  spec.table = spec.query.empty() ? tokens[i].text : "(" + spec.query + ") AS q";
+  ++i;
   if (i < tokens.size() && tokens[i].text == "(" && !tokens[i].quoted) {
     for (++i; i < tokens.size() && tokens[i].text != ")"; ++i) {
       if (tokens[i].text != ",") spec.columns.push_back(tokens[i].text);
@@ -155,6 +188,10 @@ std::optional<CopySpec> ParseCopyCommand(const std::string& text, std::string& e
     return std::nullopt;
   }
   spec.from = direction == "from";
+  if (spec.from && !spec.query.empty()) {
+    error = "\\copy (QUERY) only writes: use TO";
+    return std::nullopt;
+  }
   if (i >= tokens.size()) {
     error = "\\copy needs a FILE, STDIN or STDOUT";
     return std::nullopt;

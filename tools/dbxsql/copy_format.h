@@ -13,7 +13,8 @@
 namespace bwk::dbxsql {
 
 struct CopySpec {
-  std::string table;                 // as typed, for SQL
+  std::string table;                 // as typed, for SQL; "(QUERY) AS q" for a query
+  std::string query;                 // (QUERY) TO: the query; empty for a table
   std::vector<std::string> columns;  // as typed; empty: all
   bool from = true;                  // FROM (load) or TO (unload)
   enum class Place { kFile, kStdin, kStdout } place = Place::kFile;
@@ -26,7 +27,8 @@ struct CopySpec {
   char quote = '"';
 };
 
-// Reads "TABLE [(COLUMNS)] FROM|TO FILE|STDIN|STDOUT|PSTDIN|PSTDOUT [WITH]
+// Reads "TABLE [(COLUMNS)] FROM|TO ..." or "(QUERY) TO ...": "TABLE [(COLUMNS)] FROM|TO
+// FILE|STDIN|STDOUT|PSTDIN|PSTDOUT [WITH]
 // [(OPTION [VALUE], ...)] | [CSV] [HEADER] [DELIMITER [AS] 'C'] [NULL [AS]
 // 'TEXT'] [QUOTE [AS] 'C'] [FORMAT csv|text] ...". FILE may be in single
 // quotes. Nothing, with the reason in `error`, for what it cannot read.

@@ -22,6 +22,7 @@ SELECT id, name, price, at, raw, name IS NULL AS null_name FROM t ORDER BY id;
 \copy t to stdout
 \copy t to t.csv csv header
 \copy t (id, name) to 't.txt' delimiter '|' null 'NULL'
+\copy (SELECT id, name AS "the (name)" FROM t WHERE name <> ')' ORDER BY id DESC) TO STDOUT WITH CSV HEADER
 -- What was written reads back the same.
 CREATE TABLE back (LIKE t);
 \copy back from t.csv with (format csv, header true)
@@ -47,6 +48,8 @@ SELECT count(*) AS still FROM ints;
 \copy ints to /no/such/dir/x.txt
 \copy ints from many.txt binary
 \copy ints between x
+\copy (SELECT 1) FROM stdin
+\copy (SELECT 1 TO stdout
 \copy no_such_table to stdout
 SELECT count(*) AS still FROM ints;
 -- Inside a transaction begun with SQL BEGIN the rows join it: a rollback

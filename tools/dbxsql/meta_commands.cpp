@@ -103,8 +103,9 @@ const MetaCommand kCommands[] = {
      nullptr},
     {"\\i", "FILE", "run the script FILE", nullptr},
     {"\\copy", "TABLE [(COLUMNS)] FROM|TO FILE|STDIN|STDOUT [CSV] [HEADER] ...",
-     "load rows (one transaction) or write them; also DELIMITER 'C',\n"
-     "NULL 'TEXT', QUOTE 'C', FORMAT csv|text, WITH (...)",
+     "load rows (one transaction) or write them; also (QUERY) TO ...;\n"
+     "options also DELIMITER 'C', NULL 'TEXT', QUOTE 'C', FORMAT csv|text,\n"
+     "WITH (...)",
      nullptr},
     {"\\ir", "FILE", "run the script FILE, relative to the script that runs this", nullptr},
     {"\\set", "[NAME [VALUE ...]]",

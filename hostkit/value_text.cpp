@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace bwk::hostkit {
 namespace {
@@ -33,20 +32,51 @@ CivilDate CivilFromDays(std::int64_t z) {
   return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
 }
 
-// At least four digits, and a "-" before the years before year 0 (1 BC):
-// the astronomical year as ISO 8601 writes it.
-std::string YearText(std::int64_t year) {
+// Appends `value` in at least `width` digits, zeros in front: as "%0*u"
+// writes it, without the cost of a format (a value is read millions of
+// times in a large result).
+void AppendPadded(std::string& text, std::uint64_t value, std::size_t width) {
+  if (width == 2 && value < 100) {
+    const char digits[2] = {static_cast<char>('0' + value / 10),
+                            static_cast<char>('0' + value % 10)};
+    text.append(digits, 2);
+    return;
+  }
   char buf[24];
-  std::snprintf(buf, sizeof buf, "%s%04lld", year < 0 ? "-" : "",
-                static_cast<long long>(year < 0 ? -year : year));
-  return buf;
+  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  const auto digits = static_cast<std::size_t>(end - buf);
+  if (digits < width) text.append(width - digits, '0');
+  text.append(buf, digits);
 }
 
-std::string Milliseconds(std::uint32_t ms) {
-  if (ms == 0) return "";
-  char buf[8];
-  std::snprintf(buf, sizeof buf, ".%03u", ms % 1000);
-  return buf;
+// At least four digits, and a "-" before the years before year 0 (1 BC):
+// the astronomical year as ISO 8601 writes it.
+void AppendYear(std::string& text, std::int64_t year) {
+  if (year < 0) text += '-';
+  AppendPadded(text, static_cast<std::uint64_t>(year < 0 ? -year : year), 4);
+}
+
+void AppendMilliseconds(std::string& text, std::uint32_t ms) {
+  if (ms == 0) return;
+  text += '.';
+  AppendPadded(text, ms % 1000, 3);
+}
+
+// "-MM-DD" after a year.
+void AppendMonthDay(std::string& text, unsigned month, unsigned day) {
+  text += '-';
+  AppendPadded(text, month, 2);
+  text += '-';
+  AppendPadded(text, day, 2);
+}
+
+// "HH:MM:SS".
+void AppendClock(std::string& text, unsigned hours, unsigned minutes, unsigned seconds) {
+  AppendPadded(text, hours, 2);
+  text += ':';
+  AppendPadded(text, minutes, 2);
+  text += ':';
+  AppendPadded(text, seconds, 2);
 }
 
 }  // namespace
@@ -74,24 +104,30 @@ std::optional<std::string> BcdText(const TBcd& bcd) {
 
 std::string DayNumberText(std::int32_t day) {
   const CivilDate date = CivilFromDays(static_cast<std::int64_t>(day) - kUnixEpochDay);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "-%02u-%02u", date.month, date.day);
-  return YearText(date.year) + buf;
+  std::string text;
+  AppendYear(text, date.year);
+  AppendMonthDay(text, date.month, date.day);
+  return text;
 }
 
 std::string TimeOfDayText(std::int32_t milliseconds) {
   const auto ms = static_cast<std::uint32_t>(milliseconds);
   const std::uint32_t seconds = ms / 1000;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return buf + Milliseconds(ms % 1000);
+  std::string text;
+  AppendClock(text, seconds / 3600, seconds / 60 % 60, seconds % 60);
+  AppendMilliseconds(text, ms % 1000);
+  return text;
 }
 
 std::string TimeStampText(const TSQLTimeStamp& ts) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "-%02u-%02u %02u:%02u:%02u", ts.Month, ts.Day, ts.Hour, ts.Minute,
-                ts.Second);
-  return YearText(ts.Year) + buf + Milliseconds(ts.Fractions);
+  std::string text;
+  text.reserve(32);
+  AppendYear(text, ts.Year);
+  AppendMonthDay(text, ts.Month, ts.Day);
+  text += ' ';
+  AppendClock(text, ts.Hour, ts.Minute, ts.Second);
+  AppendMilliseconds(text, ts.Fractions);
+  return text;
 }
 
 std::string DoubleText(double value) {

@@ -56,10 +56,15 @@ expect "the version text in the library" bash -c \
   "strings '$tree/lib/libdbexpbwk.so' | grep -qx '@(#)dbexpbwk $version'"
 compare "dbxsql --version, unpacked" "dbxsql $version
 driver $version ($tree/bin/../lib/libdbexpbwk.so)" "$(cd / && "$tree/bin/dbxsql" --version 2>&1)"
+# (Nothing of the environment may name a server; the throwaway one is
+# announced on standard error.)
 compare "the throwaway server from the unpacked tree" " answer
 --------
      42
-(1 row)" "$(cd / && "$tree/bin/dbxsql" -c "select 6 * 7 as answer" 2>&1)"
+(1 row)" "$(cd / && env -u PGHOST -u PGHOSTADDR -u PGPORT -u PGDATABASE \
+  "$tree/bin/dbxsql" -c "select 6 * 7 as answer" 2>"$work/stderr")"
+expect "the throwaway server is announced" grep -q 'starting a throwaway PostgreSQL server' \
+  "$work/stderr"
 
 # The Debian package, extracted: its metadata, and a session with the
 # versions of everything.

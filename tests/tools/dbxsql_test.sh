@@ -29,6 +29,10 @@ for key in "${keys[@]}"; do given[$key]=${!key-}; done
 source "$2"
 for key in "${keys[@]}"; do [[ -z ${given[$key]} ]] || printf -v "$key" %s "${given[$key]}"; done
 
+# Nothing of the caller's environment may name a server: without one the
+# checks below expect the throwaway server.
+unset PGHOST PGHOSTADDR PGPORT PGDATABASE PGUSER
+
 readonly database=dbxsql_cases
 readonly address=$BWK_PGHOST:$BWK_PGPORT
 work=$(mktemp -d)
@@ -118,8 +122,10 @@ expect "missing password says so" grep -q 'no password supplied' <<<"$out"
 mkdir -p "$work/tmp"
 chmod 755 "$work" "$work/tmp"
 out=$(TMPDIR=$work/tmp "$dbxsql" --csv -c "select count(*) from all_types" \
-  -c "select title from documents where body is not null" </dev/null 2>&1)
+  -c "select title from documents where body is not null" </dev/null 2>"$work/stderr")
 expect "sample database loaded" test "$out" = $'count\r\n3\r\ntitle\r\nNotes on the Analytical Engine\r'
+expect "the throwaway server is announced on standard error" \
+  grep -q '^dbxsql: no server named .*starting a throwaway PostgreSQL server' "$work/stderr"
 expect "sample server removed" test -z "$(ls -A "$work/tmp")"
 
 # The same when dbxsql is killed in the middle of a statement.
@@ -209,6 +215,41 @@ expect "an unknown keyword is named" grep -qF \
 out=$("$dbxsql" --server "$address?sslmode=disable" -c "select 1" 2>&1)
 expect "host:port and keywords without a database shows the form" \
   grep -q "^dbxsql: --server $address?sslmode=disable names no database (add /DATABASE)" <<<"$out"
+
+# Where it connects, as psql: the PG variables, -h/-p/-d/-U, DBNAME and
+# USERNAME after the options, a URI and a connection string (whose settings
+# win over -h and -U); none of them starts a throwaway server or says so.
+who="select current_database() as db, current_user as who, current_setting('application_name') as app"
+who_prefix=$'db,who,app\r\nbwk_test,'"$BWK_PGSUPERUSER"
+expected_who=$who_prefix$',""\r'
+export PGPASSWORD=$BWK_PGSUPERPASSWORD
+run_where() { "$@" --csv -c "$who" </dev/null 2>"$work/stderr"; }
+out=$(PGHOST=$BWK_PGHOST PGPORT=$BWK_PGPORT PGDATABASE=bwk_test PGUSER=$BWK_PGSUPERUSER \
+  run_where "$dbxsql")
+compare "PGHOST, PGPORT, PGDATABASE and PGUSER choose the server" "$expected_who" "$out"
+expect "no throwaway server with the PG variables" test ! -s "$work/stderr"
+out=$(PGHOSTADDR=$BWK_PGHOST PGPORT=$BWK_PGPORT PGDATABASE=bwk_test PGUSER=$BWK_PGSUPERUSER \
+  run_where "$dbxsql")
+compare "PGHOSTADDR alone is the host" "$expected_who" "$out"
+out=$(PGHOST=nowhere.invalid PGPORT=1 PGUSER=nobody \
+  run_where "$dbxsql" -h "$BWK_PGHOST" -p "$BWK_PGPORT" -U "$BWK_PGSUPERUSER" bwk_test)
+compare "-h, -p, -U and DBNAME win over the variables" "$expected_who" "$out"
+out=$(run_where "$dbxsql" -h "$BWK_PGHOST" -p "$BWK_PGPORT" bwk_test "$BWK_PGSUPERUSER")
+compare "DBNAME USERNAME after the options" "$expected_who" "$out"
+out=$(env -u PGPASSWORD "$dbxsql" --csv -c "$who" -h nowhere.invalid -U nobody \
+  -d "postgresql://$BWK_PGSUPERUSER:$BWK_PGSUPERPASSWORD@$BWK_PGHOST:$BWK_PGPORT/bwk_test?application_name=a%26b" \
+  </dev/null 2>&1)
+compare "a URI with its password, winning over -h and -U" \
+  "$who_prefix,a&b"$'\r' "$out"
+out=$(run_where "$dbxsql" --server "host=$BWK_PGHOST port=$BWK_PGPORT dbname='bwk_test' user=$BWK_PGSUPERUSER application_name='x y'")
+compare "a connection string" "$who_prefix,x y"$'\r' "$out"
+out=$("$dbxsql" -d "host=$BWK_PGHOST dbname='bwk_test" -c "select 1" </dev/null 2>&1)
+rc=$?
+expect "a broken connection string exits 2" test "$rc" = 2
+expect "a broken connection string says why" grep -q "unterminated quoted string" <<<"$out"
+expect "-? prints the help" grep -q '^Usage: dbxsql \[OPTION\]... \[DBNAME \[USERNAME\]\]' \
+  <<<"$("$dbxsql" -? 2>&1)"
+unset PGPASSWORD
 
 # Files that cannot be read or written: the system's reason.
 out=$(as_super bwk_test -f "$work/missing.sql" 2>&1)

@@ -190,5 +190,28 @@ TEST(Csv, ValuesAreNeverCut) {
   EXPECT_EQ(CsvRow({TextCell(wide), TextCell("a,b")}), wide + ",\"a,b\"\r\n");
 }
 
+TEST(FormatExpandedPage, RecordHeadersAsPsqlDrawsThem) {
+  ResultSet page;
+  page.columns = {NamedColumn("a"), NamedColumn("bbb"), NamedColumn("c")};
+  Cell null;
+  null.isNull = true;
+  page.rows = {{TextCell("1"), TextCell("hello"), null}};
+  EXPECT_EQ(FormatExpandedPage(page, 7, 0, "-"),
+            "-[ RECORD 7 ]\n"
+            "a   | 1\n"
+            "bbb | hello\n"
+            "c   | -\n");
+  page.columns = {NamedColumn("a_long_column_name_here"), NamedColumn("b")};
+  page.rows = {{TextCell("1"), TextCell("2")}};
+  EXPECT_EQ(FormatExpandedPage(page, 1, 0),
+            "-[ RECORD 1 ]-----------+--\n"
+            "a_long_column_name_here | 1\n"
+            "b                       | 2\n");
+  page.columns = {NamedColumn("n")};
+  page.rows = {{TextCell(std::string(20, 'x'))}};
+  EXPECT_EQ(FormatExpandedPage(page, 1, 0),
+            "-[ RECORD 1 ]-----------\nn | " + std::string(20, 'x') + "\n");
+}
+
 }  // namespace
 }  // namespace bwk::dbxsql

@@ -4,8 +4,6 @@
 #include "tools/dbxsql/statement_cancel.h"
 
 namespace bwk::dbxsql {
-namespace {
-
 Cell CellOf(const hostkit::Value& value) {
   Cell cell;
   if (value.Failed()) {
@@ -23,8 +21,6 @@ Cell CellOf(const hostkit::Value& value) {
   }
   return cell;
 }
-
-}  // namespace
 
 ReadEnd ReadRows(hostkit::CursorReader& reader, ResultSet& result, std::size_t limit,
                  std::string& error) {

@@ -14,6 +14,10 @@ namespace bwk::dbxsql {
 
 enum class ReadEnd { kEnd, kLimit, kFailed, kInterrupted };
 
+// A value as a cell: its display text (or why its getter failed) and the
+// bytes of a byte or BLOB value.
+Cell CellOf(const hostkit::Value& value);
+
 // Reads up to `limit` more rows of `reader` (0: all) and appends them to
 // `result.rows`. A value whose getter fails becomes a failed cell and
 // reading goes on; kFailed, with the driver's text in `error`, when the

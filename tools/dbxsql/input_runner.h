@@ -6,6 +6,7 @@
 
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "tools/dbxsql/session.h"
 #include "tools/dbxsql/statement_splitter.h"
@@ -25,6 +26,11 @@ class InputRunner {
   bool Finish();
 
   bool HasPending() const { return splitter_.HasPending(); }
+  // Whether the lines are the rows of \copy ... FROM STDIN, up to "\.".
+  bool CollectingCopy() const { return collecting_; }
+  // The lines come from a person at a terminal (they are told how to end
+  // \copy's rows).
+  void SetInteractive() { interactive_ = true; }
   void DiscardPending() { splitter_.Clear(); }
   bool failed() const { return failed_; }
   bool quit() const { return quit_; }
@@ -32,6 +38,14 @@ class InputRunner {
  private:
   bool Run(const std::string& statement);
   bool RunMeta(const std::string& line);
+  // \g [FILE]: the pending statement, else the last one, into FILE.
+  bool RunBuffer(const std::vector<std::string>& words);
+  // \i FILE, \ir FILE (relative to this input's directory).
+  bool Include(const std::vector<std::string>& words, bool relative);
+  // \copy; FROM STDIN collects the next lines when they come from a script
+  // or a person, else reads standard input.
+  bool Copy(const std::string& arguments);
+  bool FinishCopy();
   std::string Prefix() const;
   bool Outcome(bool ok);
 
@@ -42,6 +56,10 @@ class InputRunner {
   int line_ = 0;
   bool failed_ = false;
   bool quit_ = false;
+  bool interactive_ = false;
+  bool collecting_ = false;
+  std::string copyArguments_;
+  std::string copyData_;
 };
 
 // Runs every line of `input`. Returns false when something failed.

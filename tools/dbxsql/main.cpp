@@ -56,6 +56,8 @@ bool RunInputs(Session& session, const Options& options) {
     if (input.kind == Input::Kind::kCommand) {
       std::istringstream text(input.text);
       ok = RunScript(session, text, "", !options.continueOnError, quit) && ok;
+    } else if (input.text == "-") {
+      ok = RunScript(session, std::cin, "stdin", !options.continueOnError, quit) && ok;
     } else {
       std::ifstream file;
       if (const int error = OpenScript(input.text, file)) {
@@ -119,8 +121,10 @@ int Main(int argc, char** argv) {
   Held<ISQLConnection> connection;
   bool connected;
   if (options.server.empty()) {
-    if (interactive)
-      std::cerr << "Starting a throwaway PostgreSQL server with the sample database...\n";
+    // Said before it starts, and on standard error, so that a user who meant
+    // a server of their own sees at once that none was named.
+    std::cerr << "dbxsql: no server named (--server, -h, -d, PGHOST, PGDATABASE, ...): "
+                 "starting a throwaway PostgreSQL server with the sample database...\n";
     connected = ConnectToSample(driver.get(), options, cluster, settings, connection, error);
   } else {
     connected = ConnectToServer(driver.get(), options, settings, connection, error);
@@ -130,6 +134,7 @@ int Main(int argc, char** argv) {
     return kExitNoSession;
   }
   Session session(std::move(connection), settings, std::cout, std::cerr);
+  for (const auto& [name, value] : options.variables) session.variables[name] = value;
   if (interactive) {
     Greet(session);
     RunInteractiveShell(session);

@@ -162,20 +162,6 @@ ResultSet Listing(std::initializer_list<Column> columns, std::vector<std::vector
   return table;
 }
 
-MetaOutcome ShowObjectList(Session& session, std::int32_t kind) {
-  ResultSet raw;
-  if (!Fetch(
-          session,
-          [&](ISQLMetaData* meta, ISQLCursor** cursor) {
-            return meta->getObjectList(kind, cursor);
-          },
-          raw)) {
-    return MetaOutcome::kFailed;
-  }
-  session.Show(std::move(raw));
-  return MetaOutcome::kDone;
-}
-
 // Where a request marks the server's own objects: a type column and its bit.
 struct SystemMark {
   const char* column = nullptr;  // none: the request marks nothing
@@ -282,6 +268,9 @@ MetaOutcome ListViews(Session& session, const MetaArgs& args) {
 
 MetaOutcome ListColumns(Session& session, const MetaArgs& args) {
   if (args.words.empty()) return ListTables(session, args);
+  // \d NAME alone describes as psql does; with a column pattern it lists
+  // the driver's getColumns rows.
+  if (args.words.size() == 1) return DescribeRelation(session, args.words[0]);
   std::uint32_t mask;
   if (!MaskArg(session, args, 2, kColumnMask, mask)) return MetaOutcome::kFailed;
   return ShowListing(
@@ -376,18 +365,6 @@ MetaOutcome ListTypes(Session& session, const MetaArgs& args) {
   }
   session.Show(Listing({NamedColumn("schema"), NamedColumn("name")}, std::move(rows)));
   return MetaOutcome::kDone;
-}
-
-MetaOutcome ListDatabases(Session& session, const MetaArgs&) {
-  return ShowObjectList(session, objDatabases);
-}
-
-MetaOutcome ListUsers(Session& session, const MetaArgs&) {
-  return ShowObjectList(session, objUsers);
-}
-
-MetaOutcome ListRoles(Session& session, const MetaArgs&) {
-  return ShowObjectList(session, objRoles);
 }
 
 MetaOutcome DescribeQuery(Session& session, const MetaArgs& args) {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/dbxsql/variables.h"
+
 namespace bwk::dbxsql {
 namespace {
 
@@ -48,8 +50,10 @@ const MetaCommand kCommands[] = {
      "table,view,system",
      ListTables},
     {"\\d[S]", "[TABLE [COLUMN-PATTERN [MASK]]]",
-     "columns of the tables matching TABLE (no TABLE: as \\dt);\n"
-     "MASK: a number or a list of rowid,version,autoinc,default",
+     "TABLE alone: its columns (type, collation, not-null, default),\n"
+     "indexes, checks and foreign keys, as psql; with COLUMN-PATTERN: the\n"
+     "driver's column rows (no TABLE: as \\dt); MASK: a number or a list of\n"
+     "rowid,version,autoinc,default",
      ListColumns},
     {"\\di[S]", "[TABLE [MASK]]",
      "indices of the tables matching TABLE;\nMASK: a number or a list of nonunique,unique,primary",
@@ -59,9 +63,10 @@ const MetaCommand kCommands[] = {
      "MASK: a number or a list of procedure,function,package,system",
      ListProcedures},
     {"\\dv[S]", "[PATTERN]", "views", ListViews},
-    {"\\l", "", "databases", ListDatabases},
-    {"\\du", "", "users", ListUsers},
-    {"\\dg", "", "roles (groups)", ListRoles},
+    {"\\l", "[PATTERN]", "databases: name, owner, encoding, collate, ctype, privileges",
+     ListDatabases},
+    {"\\du", "[PATTERN]", "roles: name, attributes, member of", ListUsers},
+    {"\\dg", "[PATTERN]", "the same as \\du", ListRoles},
     {"\\dT[S]", "[PATTERN]", "data types of their own (not a table's row type nor an array)",
      ListTypes},
     {"\\desc", "QUERY",
@@ -84,29 +89,56 @@ const MetaCommand kCommands[] = {
      "'...' holds blanks ('' for a quote); no VALUE: none",
      BindValues},
     {"\\timing", "[on|off]", "print how long each statement takes", Timing},
+    {"\\pset", "[null [TEXT]|format [aligned|csv]|expanded [on|off|auto]|pager [on|off]]",
+     "show or set how results print: the text of a null (default none),\n"
+     "the format, the expanded display, the pager (PAGER, else less -SFX)",
+     PrintSetting},
+    {"\\x", "[on|off|auto]", "expanded display: a record a block of NAME | VALUE lines",
+     ExpandedDisplay},
+    {"\\echo", "[-n] [TEXT ...]", "print the words to standard output (-n: no line end)", Echo},
+    {"\\o", "[FILE]", "send results to FILE (replaced); no FILE: to standard output", OutputTo},
+    {"\\g", "[FILE]",
+     "run the statement typed so far (none: the last one again),\n"
+     "its result into FILE when given",
+     nullptr},
+    {"\\i", "FILE", "run the script FILE", nullptr},
+    {"\\copy", "TABLE [(COLUMNS)] FROM|TO FILE|STDIN|STDOUT [CSV] [HEADER] ...",
+     "load rows (one transaction) or write them; also (QUERY) TO ...;\n"
+     "options also DELIMITER 'C', NULL 'TEXT', QUOTE 'C', FORMAT csv|text,\n"
+     "WITH (...)",
+     nullptr},
+    {"\\ir", "FILE", "run the script FILE, relative to the script that runs this", nullptr},
+    {"\\set", "[NAME [VALUE ...]]",
+     "set NAME to the VALUEs joined; no NAME: list the variables;\n"
+     ":NAME, :'NAME' (a literal), :\"NAME\" (an identifier) use them",
+     SetVariable},
+    {"\\unset", "NAME", "unset NAME", UnsetVariable},
     {"\\?", "", "this list", Help},
     {"\\q", "", "quit", Quit},
 };
 
-// The words of `text`, split at blanks and tabs outside double quotes; the
-// quotes stay in the word, where the driver reads them ("My Schema".%).
+// The words of `text`, split at blanks and tabs outside quotes; the quotes
+// stay in the word: the driver reads double quotes in a pattern
+// ("My Schema".%), UnquotedWord reads single quotes.
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
-  bool quoted = false;
+  char quote = 0;
   for (char c : text) {
-    if (!quoted && (c == ' ' || c == '\t')) {
+    if (!quote && (c == ' ' || c == '\t')) {
       if (!word.empty()) words.push_back(std::exchange(word, {}));
       continue;
     }
-    if (c == '"') quoted = !quoted;
+    if (c == '"' || c == '\'') quote = quote == c ? 0 : quote ? quote : c;
     word += c;
   }
   if (!word.empty()) words.push_back(word);
   return words;
 }
 
-MetaArgs SplitArgs(const std::string& line, std::string& name) {
+}  // namespace
+
+MetaArgs ParseMetaLine(const Session& session, const std::string& line, std::string& name) {
   std::size_t i = line.find_first_not_of(" \t");
   const std::size_t end = line.find_first_of(" \t", i);
   name = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
@@ -114,12 +146,16 @@ MetaArgs SplitArgs(const std::string& line, std::string& name) {
   if (end == std::string::npos) return args;
   i = line.find_first_not_of(" \t", end);
   if (i == std::string::npos) return args;
-  args.rest = line.substr(i);
+  const auto& variables = session.variables;
+  const VariableLookup lookup = [&variables](const std::string& key) {
+    const auto found = variables.find(key);
+    return found == variables.end() ? nullptr : &found->second;
+  };
+  args.rest = SubstituteMetaVariables(line.substr(i), lookup);
   args.words = Words(args.rest);
+  args.plain = MetaWords(line.substr(i), lookup);
   return args;
 }
-
-}  // namespace
 
 std::string MetaHelpText() {
   std::string text = "Statements end with \";\" and may span lines. Meta commands:\n";
@@ -141,6 +177,20 @@ std::string MetaHelpText() {
   return text;
 }
 
+std::vector<std::string> MetaCommandNames() {
+  std::vector<std::string> names;
+  for (const MetaCommand& c : kCommands) {
+    std::string_view name = c.name;
+    if (name.ends_with("[S]")) {
+      names.emplace_back(name.substr(0, name.size() - 3));
+      names.push_back(names.back() + "S");
+    } else {
+      names.emplace_back(name);
+    }
+  }
+  return names;
+}
+
 // Whether `name` calls command `c`: its name, or for a name that ends in
 // "[S]" also that name with the S.
 bool Calls(const MetaCommand& c, const std::string& name, bool& system) {
@@ -153,9 +203,9 @@ bool Calls(const MetaCommand& c, const std::string& name, bool& system) {
 
 MetaOutcome RunMetaCommand(Session& session, const std::string& line) {
   std::string name;
-  MetaArgs args = SplitArgs(line, name);
+  MetaArgs args = ParseMetaLine(session, line, name);
   for (const MetaCommand& c : kCommands) {
-    if (Calls(c, name, args.system)) return c.handler(session, args);
+    if (c.handler && Calls(c, name, args.system)) return c.handler(session, args);
   }
   session.Fail("unknown meta command " + name + " (\\? lists them)");
   return MetaOutcome::kFailed;

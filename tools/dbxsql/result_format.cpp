@@ -9,8 +9,8 @@
 namespace bwk::dbxsql {
 namespace {
 
-std::string Visible(const Cell& cell) {
-  if (cell.isNull) return kNullText;
+std::string Visible(const Cell& cell, const std::string& nullText) {
+  if (cell.isNull) return nullText;
   std::string shown;
   for (char c : cell.text) {
     switch (c) {
@@ -48,13 +48,11 @@ std::string Line(const std::vector<std::string>& cells) {
   return line + "\n";
 }
 
-std::string CsvField(const Cell& cell) {
-  if (cell.isNull) return "";
-  const std::string& text = cell.text;
-  if (!text.empty() && text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+std::string CsvField(const Cell& cell, const std::string& nullText) {
+  if (cell.isNull && nullText.empty()) return "";
+  std::string field;
+  AppendCsvField(field, cell.isNull ? nullText : cell.text);
+  return field;
 }
 
 }  // namespace
@@ -70,65 +68,147 @@ std::string CutForDisplay(const std::string& text, std::size_t width) {
   return text.substr(0, FittingBytes(text, room)) + kCutMarker;
 }
 
-std::string FormatTablePage(const ResultSet& page, bool header, std::size_t maxValueWidth) {
+namespace {
+
+// A page's names and values as shown, and each column's width.
+struct ShownPage {
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::size_t> widths;
+};
+
+ShownPage Shown(const ResultSet& page, std::size_t maxValueWidth, const std::string& nullText) {
   const std::size_t n = page.columns.size();
-  std::vector<std::vector<std::string>> shown;
-  std::vector<std::string> names(n);
-  std::vector<std::size_t> widths(n);
+  ShownPage shown;
+  shown.names.resize(n);
+  shown.widths.resize(n);
   for (std::size_t c = 0; c < n; ++c) {
-    names[c] = CutForDisplay(page.columns[c].name, maxValueWidth);
-    widths[c] = DisplayWidth(names[c]);
+    shown.names[c] = CutForDisplay(page.columns[c].name, maxValueWidth);
+    shown.widths[c] = DisplayWidth(shown.names[c]);
   }
   for (const auto& row : page.rows) {
     std::vector<std::string> line;
     for (std::size_t c = 0; c < n; ++c) {
-      line.push_back(CutForDisplay(Visible(row[c]), maxValueWidth));
-      widths[c] = std::max(widths[c], DisplayWidth(line.back()));
+      line.push_back(CutForDisplay(Visible(row[c], nullText), maxValueWidth));
+      shown.widths[c] = std::max(shown.widths[c], DisplayWidth(line.back()));
     }
-    shown.push_back(std::move(line));
+    shown.rows.push_back(std::move(line));
   }
+  return shown;
+}
+
+}  // namespace
+
+std::string FormatTablePage(const ResultSet& page, bool header, std::size_t maxValueWidth,
+                            const std::string& nullText) {
+  const std::size_t n = page.columns.size();
+  const ShownPage shown = Shown(page, maxValueWidth, nullText);
+  const std::vector<std::size_t>& widths = shown.widths;
   std::string text;
   if (header) {
     std::vector<std::string> centred;
     std::string rules;
     for (std::size_t c = 0; c < n; ++c) {
-      centred.push_back(Centred(names[c], widths[c]));
+      centred.push_back(Centred(shown.names[c], widths[c]));
       rules += (c ? "+" : "") + std::string(widths[c] + 2, '-');
     }
     text = Line(centred) + rules + "\n";
   }
-  for (const auto& line : shown) {
+  for (std::size_t r = 0; r < shown.rows.size(); ++r) {
     std::vector<std::string> cells;
     for (std::size_t c = 0; c < n; ++c) {
-      const bool right = IsNumericType(page.columns[c].type) && line[c] != kNullText;
-      cells.push_back(Padded(line[c], widths[c], right));
+      const bool right = IsNumericType(page.columns[c].type) && !page.rows[r][c].isNull;
+      cells.push_back(Padded(shown.rows[r][c], widths[c], right));
     }
     text += Line(cells);
   }
   return text;
 }
 
-std::string FormatTable(const ResultSet& result, std::size_t maxValueWidth) {
-  return FormatTablePage(result, true, maxValueWidth) + RowCountText(result.rows.size()) + "\n";
+std::size_t TablePageWidth(const ResultSet& page, std::size_t maxValueWidth,
+                           const std::string& nullText) {
+  std::size_t width = 0;
+  for (std::size_t w : Shown(page, maxValueWidth, nullText).widths) width += w + 3;
+  return width == 0 ? 0 : width - 1;
+}
+
+std::string FormatExpandedPage(const ResultSet& page, std::size_t firstRecord,
+                               std::size_t maxValueWidth, const std::string& nullText) {
+  const ShownPage shown = Shown(page, maxValueWidth, nullText);
+  std::size_t nameWidth = 0, valueWidth = 0;
+  for (std::size_t c = 0; c < shown.names.size(); ++c) {
+    nameWidth = std::max(nameWidth, DisplayWidth(shown.names[c]));
+    for (const auto& row : shown.rows) valueWidth = std::max(valueWidth, DisplayWidth(row[c]));
+  }
+  std::string text;
+  for (std::size_t r = 0; r < shown.rows.size(); ++r) {
+    // As psql draws it: the rule under the names, "-+-", the rule over the
+    // values, each shortened by what the record's label already covers.
+    std::string head = "-[ RECORD " + std::to_string(firstRecord + r) + " ]";
+    if (head.size() < nameWidth) head += std::string(nameWidth - head.size(), '-');
+    const std::size_t past = head.size() - nameWidth;
+    const std::string joint = "-+-";
+    if (past < joint.size()) head += joint.substr(past);
+    const std::size_t covered = past > joint.size() ? past - joint.size() : 0;
+    if (covered < valueWidth) head += std::string(valueWidth - covered, '-');
+    text += head + "\n";
+    for (std::size_t c = 0; c < shown.names.size(); ++c) {
+      text += Padded(shown.names[c], nameWidth, false) + " | " + shown.rows[r][c] + "\n";
+    }
+  }
+  return text;
+}
+
+std::string FormatTable(const ResultSet& result, std::size_t maxValueWidth,
+                        const std::string& nullText) {
+  return FormatTablePage(result, true, maxValueWidth, nullText) + RowCountText(result.rows.size()) +
+         "\n";
+}
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  bool quote = text.empty();
+  for (char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+      quote = true;
+      break;
+    }
+  }
+  if (!quote) {
+    out.append(text);
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 std::string CsvHeader(const std::vector<Column>& columns) {
   std::string text;
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    text += (c ? "," : "") + CsvField(TextCell(columns[c].name));
+    text += (c ? "," : "") + CsvField(TextCell(columns[c].name), "");
   }
   return text + "\r\n";
 }
 
-std::string CsvRow(const std::vector<Cell>& row) {
+std::string CsvRow(const std::vector<Cell>& row, const std::string& nullText) {
   std::string text;
-  for (std::size_t c = 0; c < row.size(); ++c) text += (c ? "," : "") + CsvField(row[c]);
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    if (c) text += ',';
+    if (!row[c].isNull) {
+      AppendCsvField(text, row[c].text);
+    } else if (!nullText.empty()) {
+      AppendCsvField(text, nullText);
+    }
+  }
   return text + "\r\n";
 }
 
-std::string FormatCsv(const ResultSet& result) {
+std::string FormatCsv(const ResultSet& result, const std::string& nullText) {
   std::string text = CsvHeader(result.columns);
-  for (const auto& row : result.rows) text += CsvRow(row);
+  for (const auto& row : result.rows) text += CsvRow(row, nullText);
   return text;
 }
 

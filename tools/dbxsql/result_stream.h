@@ -19,6 +19,9 @@ struct StreamLayout {
   std::size_t pageRows = 1000;    // rows of a page of an aligned table
   std::size_t maxValueWidth = 0;  // wider table values are cut; 0: none
   std::size_t keptRows = 1000;    // rows kept for \export
+  std::string nullText;           // how a null shows
+  bool expanded = false;          // a record a block (\x)
+  std::size_t expandBeyond = 0;   // a page wider than this is expanded; 0: never
 };
 
 // Reads `cursor` to its end and prints its rows to `out` as `layout` says.

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "hostkit/statement.h"
+#include "tools/dbxsql/pager.h"
 #include "tools/dbxsql/result_format.h"
 #include "tools/dbxsql/result_stream.h"
 #include "tools/dbxsql/statement_cancel.h"
@@ -77,13 +81,36 @@ std::string AffectedText(std::uint32_t rows) {
 
 Session::Session(Held<ISQLConnection> connection, SessionSettings settings, std::ostream& out,
                  std::ostream& err)
-    : connection_(std::move(connection)), settings_(std::move(settings)), out_(out), err_(err) {}
+    : connection_(std::move(connection)),
+      settings_(std::move(settings)),
+      standardOut_(out),
+      out_(&out),
+      err_(err) {}
+
+bool Session::SetOutput(const std::string& path, std::string& error) {
+  out_->flush();
+  if (path.empty()) {
+    out_ = &standardOut_;
+    file_.reset();
+    return true;
+  }
+  errno = 0;
+  auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+  if (!*file) {
+    error = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
+    return false;
+  }
+  out_ = file.get();
+  file_ = std::move(file);
+  return true;
+}
 
 bool Session::RunStatement(const std::string& sql) {
   const auto start = std::chrono::steady_clock::now();
   hostkit::Executed executed;
   std::string error;
   const std::vector<std::string> values = std::exchange(boundValues, {});
+  lastStatement = sql;
   const bool executedOk =
       values.empty()
           ? hostkit::ExecuteImmediate(connection_.get(), sql, executed, error, kStreamChunkRows)
@@ -93,9 +120,29 @@ bool Session::RunStatement(const std::string& sql) {
     return false;
   }
   if (executed.cursor) {
-    const StreamLayout layout{settings_.csv, kPageRows, DisplayLimit(), kPageRows};
-    const bool read = StreamResult(executed.cursor.get(), layout, out_, last_, error);
-    executed = {};
+    StreamLayout layout;
+    layout.csv = settings_.csv;
+    layout.pageRows = kPageRows;
+    layout.maxValueWidth = DisplayLimit();
+    layout.keptRows = kPageRows;
+    layout.nullText = settings_.nullText;
+    layout.expanded = settings_.expanded == Expanded::kOn;
+    // Auto: expanded when a table would not fit the terminal.
+    if (settings_.expanded == Expanded::kAuto && out_ == &standardOut_) {
+      layout.expandBeyond = TerminalColumns();
+    }
+    bool read;
+    {
+      // At a terminal a result taller or wider than the screen goes through
+      // the pager; it has ended when this block has.
+      std::optional<PagedOutput> paged;
+      if (interactive && settings_.pager && out_ == &standardOut_ && TerminalRows() > 0) {
+        paged.emplace(*out_, TerminalRows(), TerminalColumns());
+      }
+      std::ostream& target = paged ? paged->stream() : *out_;
+      read = StreamResult(executed.cursor.get(), layout, target, last_, error);
+      executed = {};
+    }
     if (!read) {
       Fail(error);
       return false;
@@ -113,31 +160,39 @@ bool Session::RunStatement(const std::string& sql) {
 }
 
 std::size_t Session::DisplayLimit() const {
-  const std::size_t columns = TerminalColumns();
+  // Output to a file gets whole values.
+  const std::size_t columns = out_ == &standardOut_ ? TerminalColumns() : 0;
   return columns == 0 ? 0 : std::max<std::size_t>(columns - std::min<std::size_t>(columns, 1), 8);
 }
 
 void Session::Show(ResultSet result) {
-  out_ << (settings_.csv ? FormatCsv(result) : FormatTable(result, DisplayLimit()));
-  out_.flush();
+  std::ostream& out = *out_;
+  if (settings_.csv) {
+    out << FormatCsv(result, settings_.nullText);
+  } else if (settings_.expanded == Expanded::kOn && !result.rows.empty()) {
+    out << FormatExpandedPage(result, 1, DisplayLimit(), settings_.nullText);
+  } else {
+    out << FormatTable(result, DisplayLimit(), settings_.nullText);
+  }
+  out.flush();
   last_ = std::move(result);
 }
 
 void Session::Note(const std::string& text) {
   if (settings_.csv) return;
-  out_ << text << "\n";
-  out_.flush();
+  *out_ << text << "\n";
+  out_->flush();
 }
 
 void Session::Say(const std::string& text) {
-  out_ << text << "\n";
-  out_.flush();
+  *out_ << text << "\n";
+  out_->flush();
 }
 
 void Session::Fail(const std::string& text) {
   // A cancel's own line first, whole: the failure is often the cancel's.
   AwaitInterruptHandler();
-  out_.flush();
+  out_->flush();
   std::string shown = text;
   while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
   err_ << errorPrefix << shown << "\n";
@@ -149,7 +204,7 @@ void Session::ShowTiming(double milliseconds) {
   char text[64];
   std::snprintf(text, sizeof text, "Time: %.3f ms", milliseconds);
   // CSV output stays data only.
-  std::ostream& stream = settings_.csv ? err_ : out_;
+  std::ostream& stream = settings_.csv ? err_ : *out_;
   stream << text << "\n";
   stream.flush();
 }

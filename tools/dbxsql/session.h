@@ -4,6 +4,9 @@
 #ifndef BWK_TOOLS_DBXSQL_SESSION_H
 #define BWK_TOOLS_DBXSQL_SESSION_H
 
+#include <fstream>
+#include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,11 +17,18 @@
 
 namespace bwk::dbxsql {
 
+// \x: a record a block of "NAME | VALUE" lines, or a table; auto: a
+// record a block when a table would be wider than the terminal.
+enum class Expanded { kOff, kOn, kAuto };
+
 struct SessionSettings {
   std::string serverName;  // host:port/database as given to connect
   std::string user;
-  bool csv = false;
+  bool csv = false;  // --csv, \pset format csv
   bool timing = false;
+  Expanded expanded = Expanded::kOff;
+  std::string nullText;  // \pset null: how a null shows (psql's default: nothing)
+  bool pager = true;     // \pset pager: at a terminal, long results through PAGER
 };
 
 class Session {
@@ -29,6 +39,11 @@ class Session {
   // Runs one statement and prints its rows or its affected-row count.
   // False (after printing the driver's text) when it failed.
   bool RunStatement(const std::string& sql);
+
+  // \o: results go to the file at `path` from now on (replaced), or to
+  // standard output again when `path` is empty. False, with the system's
+  // reason in `error`, when the file cannot be written.
+  bool SetOutput(const std::string& path, std::string& error);
 
   // Prints a result as a table or CSV; kept as the last result.
   void Show(ResultSet result);
@@ -49,7 +64,9 @@ class Session {
   ISQLConnection* connection() const { return connection_.get(); }
   SessionSettings& settings() { return settings_; }
   const ResultSet& lastResult() const { return last_; }
-  std::ostream& out() { return out_; }
+  std::ostream& out() { return *out_; }
+  // Standard output, whatever \o chose (\echo writes there, as in psql).
+  std::ostream& standardOut() { return standardOut_; }
 
   // Put before every failure text, e.g. "script.sql:12: ".
   std::string errorPrefix;
@@ -58,11 +75,21 @@ class Session {
   // Set by \bind: text values for the "?" markers of the next statement,
   // which takes them (prepare, setParameter, execute) and clears them.
   std::vector<std::string> boundValues;
+  // \set, -v: the variables statements and meta commands refer to.
+  std::map<std::string, std::string> variables;
+  // The last statement sent, which \g runs again on an empty buffer.
+  std::string lastStatement;
+  // The script being read, which \ir reads relative to; empty for none.
+  std::string scriptPath;
+  // A person at a terminal types the statements: results may go through the pager.
+  bool interactive = false;
 
  private:
   Held<ISQLConnection> connection_;
   SessionSettings settings_;
-  std::ostream& out_;
+  std::ostream& standardOut_;
+  std::ostream* out_;
+  std::unique_ptr<std::ofstream> file_;  // \o FILE
   std::ostream& err_;
   ResultSet last_;
 };

@@ -4,7 +4,10 @@
 #ifndef BWK_TOOLS_DBXSQL_SHELL_CONSOLE_H
 #define BWK_TOOLS_DBXSQL_SHELL_CONSOLE_H
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace bwk::dbxsql {
 
@@ -21,8 +24,14 @@ class ShellConsole {
 
   // Shows `prompt` and waits for a line, the end of input or an interrupt.
   ConsoleRead ReadLine(const std::string& prompt, std::string& line);
-  // Adds a line the user typed to the history, where there is one.
+  // Adds what the user typed (a statement of several lines whole) to the
+  // history, where there is one.
   void Remember(const std::string& line);
+
+  // The completions of a word (the second argument) at the end of the text
+  // typed so far (the first), for Tab; where the console completes.
+  using Completions = std::function<std::vector<std::string>(std::string_view, std::string_view)>;
+  void SetCompletion(Completions completions);
 };
 
 }  // namespace bwk::dbxsql

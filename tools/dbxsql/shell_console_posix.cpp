@@ -7,7 +7,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tools/dbxsql/shell_console.h"
 #include "tools/dbxsql/statement_cancel.h"
@@ -56,6 +60,44 @@ void TakeLine(char* line) {
   gSlot.line = line ? line : "";
   std::free(line);
   rl_callback_handler_remove();
+}
+
+// A statement of several lines is one history entry; in the file its line
+// breaks are written as this byte, so that it reads back as one (psql does
+// the same).
+constexpr char kLineBreakInFile = '\x01';
+
+// Replaces `from` by `to` in every history entry.
+void TranslateHistory(char from, char to) {
+  for (int i = 0; i < history_length; ++i) {
+    HIST_ENTRY* entry = history_get(history_base + i);
+    if (!entry || !std::strchr(entry->line, from)) continue;
+    std::string line = entry->line;
+    for (char& c : line) {
+      if (c == from) c = to;
+    }
+    HIST_ENTRY* old = replace_history_entry(i, line.c_str(), entry->data);
+    if (old) free_history_entry(old);
+  }
+}
+
+ShellConsole::Completions gCompletions;
+std::vector<std::string> gMatches;
+
+// readline's generator: the matches one at a time, each in memory of its own.
+char* NextMatch(const char* word, int state) {
+  static std::size_t next = 0;
+  if (state == 0) {
+    const std::string typed(rl_line_buffer, static_cast<std::size_t>(rl_point));
+    gMatches = gCompletions ? gCompletions(typed, word) : std::vector<std::string>{};
+    next = 0;
+  }
+  return next < gMatches.size() ? strdup(gMatches[next++].c_str()) : nullptr;
+}
+
+char** Complete(const char* word, int, int) {
+  rl_attempted_completion_over = 1;  // no file names instead
+  return rl_completion_matches(word, NextMatch);
 }
 
 std::string HistoryFile() {
@@ -108,15 +150,26 @@ ShellConsole::ShellConsole() {
   stifle_history(kHistoryLines);
   const std::string history = HistoryFile();
   if (!history.empty()) read_history(history.c_str());
+  TranslateHistory(kLineBreakInFile, '\n');
 }
 
 ShellConsole::~ShellConsole() {
   const std::string history = HistoryFile();
+  TranslateHistory('\n', kLineBreakInFile);
   if (!history.empty()) write_history(history.c_str());
 }
 
 ConsoleRead ShellConsole::ReadLine(const std::string& prompt, std::string& line) {
   return ReadOneLine(prompt, line);
+}
+
+void ShellConsole::SetCompletion(Completions completions) {
+  gCompletions = std::move(completions);
+  // A backslash begins a meta command's word and a double quote a name's,
+  // so neither parts words.
+  static char breaks[] = " \t\n'`@$><=;|&{(),";
+  rl_completer_word_break_characters = breaks;
+  rl_attempted_completion_function = Complete;
 }
 
 void ShellConsole::Remember(const std::string& line) {

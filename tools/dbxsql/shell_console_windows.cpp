@@ -71,4 +71,7 @@ ConsoleRead ShellConsole::ReadLine(const std::string& prompt, std::string& line)
 // The console keeps its own history (F7).
 void ShellConsole::Remember(const std::string&) {}
 
+// The console's own line editing completes nothing.
+void ShellConsole::SetCompletion(Completions) {}
+
 }  // namespace bwk::dbxsql

@@ -29,11 +29,6 @@ std::string PgclusterPath() {
   return DBXSQL_PGCLUSTER;
 }
 
-std::string DefaultUser() {
-  if (const char* user = std::getenv("PGUSER"); user && *user) return user;
-  return LoginName();
-}
-
 bool Connect(ISQLDriver* driver, const std::string& server, const std::string& user,
              const std::string& password, Held<ISQLConnection>& connection, std::string& error) {
   // Text in the terminal's encoding: the client library reads the
@@ -72,10 +67,12 @@ bool LoadSample(ISQLConnection* connection, std::string& error) {
 bool ConnectToServer(ISQLDriver* driver, const Options& options, SessionSettings& settings,
                      Held<ISQLConnection>& connection, std::string& error) {
   settings.serverName = options.server;
-  settings.user = options.user.empty() ? DefaultUser() : options.user;
+  settings.user = options.user;
   const std::string prompt = "Password for user " + settings.user + ": ";
   std::string password;
-  const char* fromEnvironment = std::getenv("PGPASSWORD");
+  // A password of the URI or connection string counts as given, as PGPASSWORD does.
+  const char* fromEnvironment =
+      options.hasPassword ? options.password.c_str() : std::getenv("PGPASSWORD");
   if (options.promptPassword) {
     if (!ReadPassword(prompt, password)) {
       error = "no terminal to ask for the password";

@@ -53,7 +53,11 @@ std::size_t StatementSplitter::AddLine(std::string_view line) {
   afterIdentifier_ = false;
   afterLoneE_ = false;
   while (i < line.size()) {
-    if (state_ == State::kCode && !hasContent_ && line[i] == '\\') return i;
+    if (state_ == State::kCode && line[i] == '\\') {
+      // What was typed before it stays for the next lines or for \g.
+      if (hasContent_) current_ += '\n';
+      return i;
+    }
     i = Step(line, i);
   }
   current_ += '\n';

@@ -27,9 +27,10 @@ class StatementSplitter {
   // function (the default) reads every byte as a character.
   void SetCharacters(CharacterLength characters) { characters_ = std::move(characters); }
 
-  // Adds one line, without its line break. A backslash where a statement
-  // would begin starts a meta command, which takes the rest of the line:
-  // returns its position, or npos when there is none.
+  // Adds one line, without its line break. A backslash outside quotes and
+  // comments starts a meta command, which takes the rest of the line:
+  // returns its position, or npos when there is none. A statement begun
+  // before it stays pending (\g runs it).
   std::size_t AddLine(std::string_view line);
 
   // The statements completed so far, without their semicolons, and forgets

@@ -11,6 +11,9 @@ namespace bwk::dbxsql {
 // output is a file or a pipe, whose lines have no width.
 std::size_t TerminalColumns();
 
+// The lines of that terminal; 0 as above.
+std::size_t TerminalRows();
+
 }  // namespace bwk::dbxsql
 
 #endif  // BWK_TOOLS_DBXSQL_TERMINAL_WIDTH_H

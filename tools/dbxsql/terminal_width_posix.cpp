@@ -11,4 +11,10 @@ std::size_t TerminalColumns() {
   return size.ws_col;
 }
 
+std::size_t TerminalRows() {
+  winsize size{};
+  if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_row;
+}
+
 }  // namespace bwk::dbxsql

@@ -9,7 +9,7 @@ CREATE TYPE colour AS ENUM ('red', 'green');
 \dt %PART% view
 \dt %part% 1
 \dt %part% nonsense
-\d parts
+\d parts %
 \d parts %e% default
 \d PARTS id
 \di parts

@@ -13,7 +13,7 @@ CREATE FUNCTION "Sales".order_total(n int) RETURNS numeric LANGUAGE sql AS 'SELE
 \dt "Sales"."Orders"
 \dt "sales".%
 \dv "Sales".%
-\d "Sales"."Orders"
+\d "Sales"."Orders" %
 \di "Sales".%
 \df "Sales".order%
 CREATE SCHEMA "Big Sales";

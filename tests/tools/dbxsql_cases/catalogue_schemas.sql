@@ -17,7 +17,7 @@ ALTER FUNCTION s2.twice(int) OWNER TO s2;
 \dt
 \dt s2.%
 \dt s%.t_
-\d s2.t2
+\d s2.t2 %
 \di s2.%
 \dv
 \df

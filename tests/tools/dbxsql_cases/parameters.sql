@@ -1,6 +1,8 @@
 -- args: --continue-on-error
 -- \bind gives text values to the ? markers of the next statement, in order;
 -- the server infers each value's type. Values are never pasted into the SQL.
+-- A null shows as <null>, apart from the empty text.
+\pset null <null>
 CREATE TABLE p (id int, name text, price numeric(8,2), seen date);
 \bind 1 'Ada Lovelace' 12.50 2024-02-29
 INSERT INTO p VALUES (?, ?, ?, ?);

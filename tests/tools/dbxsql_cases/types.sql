@@ -1,4 +1,6 @@
 -- Every server type the driver maps, read through the getter of its logical type.
+-- A null shows as <null>, apart from the empty text.
+\pset null <null>
 SET timezone = 'UTC';
 CREATE EXTENSION IF NOT EXISTS lo;
 CREATE TABLE t (

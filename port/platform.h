@@ -102,6 +102,14 @@ std::string LibraryErrorText();
 // Releases a library that OpenLibrary loaded. False when the system refuses.
 bool CloseLibrary(LibraryHandle library);
 
+// Adds a reference to the module holding this code (the driver's shared
+// library), so that a host's unloading it does not take the code from under
+// a thread of the driver's that still runs; null when the system cannot
+// (then nothing was added). ReleaseThisLibrary gives the reference back,
+// and must be called from code of a thread the module does not wait for.
+LibraryHandle HoldThisLibrary();
+void ReleaseThisLibrary(LibraryHandle held);
+
 // Shuts both directions of a connected socket (as the client library's
 // PQsocket gives it) without closing it: a thread blocked reading or waiting
 // on it wakes at once and finds the connection ended, while the socket stays

@@ -116,6 +116,18 @@ bool CloseLibrary(LibraryHandle library) {
   return ::dlclose(library) == 0;
 }
 
+LibraryHandle HoldThisLibrary() {
+  Dl_info info{};
+  static const int anchor = 0;
+  if (::dladdr(&anchor, &info) == 0 || !info.dli_fname) return nullptr;
+  // Opening what is loaded already only counts one more reference.
+  return ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+}
+
+void ReleaseThisLibrary(LibraryHandle held) {
+  if (held) ::dlclose(held);
+}
+
 bool ShutdownSocket(int socket) {
   return ::shutdown(socket, SHUT_RDWR) == 0;
 }

@@ -167,6 +167,20 @@ bool CloseLibrary(LibraryHandle library) {
   return ::FreeLibrary(static_cast<HMODULE>(library)) != 0;
 }
 
+LibraryHandle HoldThisLibrary() {
+  HMODULE self = nullptr;
+  static const int anchor = 0;
+  if (!::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCSTR>(&anchor), &self)) {
+    return nullptr;
+  }
+  return self;
+}
+
+void ReleaseThisLibrary(LibraryHandle held) {
+  if (held) ::FreeLibrary(static_cast<HMODULE>(held));
+}
+
 bool ShutdownSocket(int socket) {
   // The client library hands out its SOCKET cast to int.
   return ::shutdown(static_cast<SOCKET>(socket), SD_BOTH) == 0;

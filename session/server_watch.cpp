@@ -66,6 +66,11 @@ class ServerWatch {
   std::vector<std::shared_ptr<WatchedConnection>> watched_;
   bool stop_ = false;
   std::thread thread_;
+  // The reference to the driver's own module that the thread holds while
+  // it runs: a host that unloads the driver with a connection still open
+  // leaves the module in place for the thread instead of pulling its code
+  // away.
+  platform::LibraryHandle heldModule_ = nullptr;
 };
 
 void ServerWatch::Start(const std::shared_ptr<WatchedConnection>& connection) {
@@ -76,9 +81,12 @@ void ServerWatch::Start(const std::shared_ptr<WatchedConnection>& connection) {
   }
   if (thread_.joinable()) return;
   stop_ = false;
+  heldModule_ = platform::HoldThisLibrary();
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (...) {
+    platform::ReleaseThisLibrary(heldModule_);
+    heldModule_ = nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     watched_.pop_back();
     throw;
@@ -95,6 +103,10 @@ void ServerWatch::Stop(const std::shared_ptr<WatchedConnection>& connection) {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
+  // The caller runs the driver's code, so the host holds a reference of
+  // its own: this one is never the last.
+  platform::ReleaseThisLibrary(heldModule_);
+  heldModule_ = nullptr;
 }
 
 std::vector<std::pair<std::shared_ptr<WatchedConnection>, std::int64_t>> ServerWatch::DueChecks() {

@@ -97,11 +97,11 @@ compare "a script in code page 932" "$(printf 'a\r\n\x83\x5c\r\nb\r\n2\r')
 
 --- exit 0" "$actual"
 
-# No throwaway server on Windows: --server is required.
+# No throwaway server on Windows: a server must be named.
 actual=$(run_dbxsql -c "select 1" </dev/null)
-compare "no --server" "
+compare "no server named" "
 --- stderr
-dbxsql: --server HOST:PORT/DATABASE is required on Windows, where dbxsql starts no throwaway server
+dbxsql: name a server (--server HOST:PORT/DATABASE, -h HOST -d DATABASE, a postgresql:// URI, or PGHOST and PGDATABASE): on Windows dbxsql starts no throwaway server
 Try dbxsql --help.
 --- exit 2" "$actual"
 

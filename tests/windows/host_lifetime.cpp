@@ -6,7 +6,9 @@
 //   unload       releases every object, unloads the driver with FreeLibrary,
 //                loads it again, connects and reads again, unloads again
 //   unload-open  unloads the driver with FreeLibrary while a connection, a
-//                command and a cursor are still held (never released)
+//                command and a cursor are still held (never released), and
+//                goes on for a few seconds, while the driver's thread that
+//                watches open connections would wake in code unloaded
 //   exit-open    returns from main with a connection, a command and a cursor
 //                still held, so the driver is detached at process exit
 //
@@ -105,6 +107,7 @@ int UnloadOpen(const char* driverPath, const char* server, const char* user) {
     std::printf("FreeLibrary failed: %lu\n", ::GetLastError());
     return 1;
   }
+  ::Sleep(2500);
   std::printf("unloaded with objects open\n");
   return 0;
 }

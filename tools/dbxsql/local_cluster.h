@@ -26,10 +26,10 @@ namespace bwk::dbxsql {
 // The KEY='value' lines of the script's env file.
 std::map<std::string, std::string> ParseEnvFile(std::string_view text);
 
-// Why a system without throwaway servers wants --server.
+// Why a system without throwaway servers wants a server named.
 inline constexpr const char* kNotOfferedText =
-    "--server HOST:PORT/DATABASE is required on Windows, where dbxsql starts no throwaway "
-    "server";
+    "name a server (--server HOST:PORT/DATABASE, -h HOST -d DATABASE, a postgresql:// URI, or "
+    "PGHOST and PGDATABASE): on Windows dbxsql starts no throwaway server";
 
 class LocalCluster {
  public:

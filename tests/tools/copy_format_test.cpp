@@ -11,31 +11,31 @@ namespace {
 
 TEST(ParseCopyCommand, FormsAndOptions) {
   std::string error;
-  auto spec = ParseCopyCommand("\"My T\" (a, \"B c\") FROM 'my file.csv' CSV HEADER", error);
-  ASSERT_TRUE(spec) << error;
-  EXPECT_EQ(spec->table, "\"My T\"");
-  EXPECT_EQ(spec->columns, (std::vector<std::string>{"a", "\"B c\""}));
-  EXPECT_TRUE(spec->from);
-  EXPECT_EQ(spec->path, "my file.csv");
-  EXPECT_TRUE(spec->csv && spec->header);
-  EXPECT_EQ(spec->delimiter, ',');
-  EXPECT_EQ(spec->nullText, "");
+  auto request = ParseCopyCommand("\"My T\" (a, \"B c\") FROM 'my file.csv' CSV HEADER", error);
+  ASSERT_TRUE(request) << error;
+  EXPECT_EQ(request->table, "\"My T\"");
+  EXPECT_EQ(request->columns, (std::vector<std::string>{"a", "\"B c\""}));
+  EXPECT_TRUE(request->from);
+  EXPECT_EQ(request->path, "my file.csv");
+  EXPECT_TRUE(request->csv && request->header);
+  EXPECT_EQ(request->delimiter, ',');
+  EXPECT_EQ(request->nullText, "");
 
-  spec = ParseCopyCommand("s.t to stdout with (format csv, delimiter ';', null 'N', header false)",
-                          error);
-  ASSERT_TRUE(spec) << error;
-  EXPECT_FALSE(spec->from);
-  EXPECT_EQ(spec->place, CopySpec::Place::kStdout);
-  EXPECT_TRUE(spec->csv);
-  EXPECT_FALSE(spec->header);
-  EXPECT_EQ(spec->delimiter, ';');
-  EXPECT_EQ(spec->nullText, "N");
+  request = ParseCopyCommand(
+      "s.t to stdout with (format csv, delimiter ';', null 'N', header false)", error);
+  ASSERT_TRUE(request) << error;
+  EXPECT_FALSE(request->from);
+  EXPECT_EQ(request->place, CopyRequest::Place::kStdout);
+  EXPECT_TRUE(request->csv);
+  EXPECT_FALSE(request->header);
+  EXPECT_EQ(request->delimiter, ';');
+  EXPECT_EQ(request->nullText, "N");
 
-  spec = ParseCopyCommand("t from pstdin delimiter as '|'", error);
-  ASSERT_TRUE(spec) << error;
-  EXPECT_TRUE(spec->processStdin);
-  EXPECT_EQ(spec->delimiter, '|');
-  EXPECT_EQ(spec->nullText, "\\N");
+  request = ParseCopyCommand("t from pstdin delimiter as '|'", error);
+  ASSERT_TRUE(request) << error;
+  EXPECT_TRUE(request->processStdin);
+  EXPECT_EQ(request->delimiter, '|');
+  EXPECT_EQ(request->nullText, "\\N");
 
   for (const char* bad :
        {"", "t", "t from", "t into x", "t (a from x", "t from x binary", "t to stdin",
@@ -44,9 +44,10 @@ TEST(ParseCopyCommand, FormsAndOptions) {
   }
 }
 
-std::vector<CopyRow> ReadAll(const std::string& data, const CopySpec& spec, std::string& error) {
+std::vector<CopyRow> ReadAll(const std::string& data, const CopyRequest& request,
+                             std::string& error) {
   std::istringstream in(data);
-  CopyReader reader(in, spec);
+  CopyReader reader(in, request);
   std::vector<CopyRow> rows;
   CopyRow row;
   while (reader.Next(row, error)) rows.push_back(row);
@@ -54,9 +55,9 @@ std::vector<CopyRow> ReadAll(const std::string& data, const CopySpec& spec, std:
 }
 
 TEST(CopyReader, TextFormat) {
-  CopySpec spec;
+  CopyRequest request;
   std::string error;
-  const auto rows = ReadAll("a\t\\N\tx\\ty\n\\\\N\t\\101\\x41\t\r\n", spec, error);
+  const auto rows = ReadAll("a\t\\N\tx\\ty\n\\\\N\t\\101\\x41\t\r\n", request, error);
   EXPECT_EQ(error, "");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (CopyRow{"a", std::nullopt, "x\ty"}));
@@ -64,27 +65,27 @@ TEST(CopyReader, TextFormat) {
 }
 
 TEST(CopyReader, CsvFormat) {
-  CopySpec spec;
-  spec.csv = true;
-  spec.delimiter = ',';
-  spec.nullText = "";
+  CopyRequest request;
+  request.csv = true;
+  request.delimiter = ',';
+  request.nullText = "";
   std::string error;
-  const auto rows = ReadAll("1,\"a,\"\"b\"\"\nc\",\r\n2,\"\",x\n", spec, error);
+  const auto rows = ReadAll("1,\"a,\"\"b\"\"\nc\",\r\n2,\"\",x\n", request, error);
   EXPECT_EQ(error, "");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (CopyRow{"1", "a,\"b\"\nc", std::nullopt}));
   EXPECT_EQ(rows[1], (CopyRow{"2", "", "x"}));
-  ReadAll("1,\"open\n", spec, error);
+  ReadAll("1,\"open\n", request, error);
   EXPECT_NE(error, "");
 }
 
 TEST(AppendCopyRow, BothFormats) {
   const std::string a = "tab\there", b = "a,\"q\"", empty, back = "x\\y\nz";
-  CopySpec text;
+  CopyRequest text;
   std::string out;
   AppendCopyRow({&a, nullptr, &back, &empty}, text, out);
   EXPECT_EQ(out, "tab\\there\t\\N\tx\\\\y\\nz\t\n");
-  CopySpec csv;
+  CopyRequest csv;
   csv.csv = true;
   csv.delimiter = ',';
   csv.nullText = "";

@@ -72,9 +72,9 @@ bool OneCharacter(const std::string& option, const Token* value, char& out, std:
   return true;
 }
 
-// Reads the options from tokens[i...] into `spec`.
-bool TakeOptions(const std::vector<Token>& tokens, std::size_t i, CopySpec& spec, bool& nullGiven,
-                 bool& delimiterGiven, std::string& error) {
+// Reads the options from tokens[i...] into `request`.
+bool TakeOptions(const std::vector<Token>& tokens, std::size_t i, CopyRequest& request,
+                 bool& nullGiven, bool& delimiterGiven, std::string& error) {
   const auto at = [&](std::size_t k) { return k < tokens.size() ? &tokens[k] : nullptr; };
   while (i < tokens.size()) {
     const std::string word = tokens[i].quoted ? "" : Lowered(tokens[i].text);
@@ -86,18 +86,18 @@ bool TakeOptions(const std::vector<Token>& tokens, std::size_t i, CopySpec& spec
       return at(i++);
     };
     if (word == "csv") {
-      spec.csv = true;
+      request.csv = true;
     } else if (word == "header") {
       // HEADER [true|false|on|off|1|0]
       if (const Token* next = at(i); next && !next->quoted) {
         const std::string v = Lowered(next->text);
         if (v == "true" || v == "on" || v == "1" || v == "false" || v == "off" || v == "0") {
-          spec.header = v == "true" || v == "on" || v == "1";
+          request.header = v == "true" || v == "on" || v == "1";
           ++i;
           continue;
         }
       }
-      spec.header = true;
+      request.header = true;
     } else if (word == "format") {
       const Token* v = value();
       const std::string format = v ? Lowered(v->text) : "";
@@ -105,19 +105,19 @@ bool TakeOptions(const std::vector<Token>& tokens, std::size_t i, CopySpec& spec
         error = "\\copy: FORMAT is csv or text";
         return false;
       }
-      spec.csv = format == "csv";
+      request.csv = format == "csv";
     } else if (word == "delimiter") {
-      if (!OneCharacter("DELIMITER", value(), spec.delimiter, error)) return false;
+      if (!OneCharacter("DELIMITER", value(), request.delimiter, error)) return false;
       delimiterGiven = true;
     } else if (word == "quote") {
-      if (!OneCharacter("QUOTE", value(), spec.quote, error)) return false;
+      if (!OneCharacter("QUOTE", value(), request.quote, error)) return false;
     } else if (word == "null") {
       const Token* v = value();
       if (!v || !v->quoted) {
         error = "\\copy: NULL takes a text in single quotes";
         return false;
       }
-      spec.nullText = v->text;
+      request.nullText = v->text;
       nullGiven = true;
     } else {
       error = "\\copy: option " + tokens[i - 1].text +
@@ -151,8 +151,8 @@ std::size_t QueryEnd(const std::string& text) {
   return std::string::npos;
 }
 
-std::optional<CopySpec> ParseCopyCommand(const std::string& given, std::string& error) {
-  CopySpec spec;
+std::optional<CopyRequest> ParseCopyCommand(const std::string& given, std::string& error) {
+  CopyRequest request;
   std::string text = given.substr(std::min(given.size(), given.find_first_not_of(" \t")));
   if (text.starts_with('(')) {
     // (QUERY) TO ...: the query is the SQL between the parentheses.
@@ -161,7 +161,7 @@ std::optional<CopySpec> ParseCopyCommand(const std::string& given, std::string& 
       error = "\\copy: the query in parentheses is not closed";
       return std::nullopt;
     }
-    spec.query = text.substr(1, end - 2);
+    request.query = text.substr(1, end - 2);
     text = "query" + text.substr(end);
   }
   std::vector<Token> tokens;
@@ -171,11 +171,11 @@ std::optional<CopySpec> ParseCopyCommand(const std::string& given, std::string& 
     error = "\\copy needs TABLE [(COLUMNS)] FROM|TO FILE|STDIN|STDOUT";
     return std::nullopt;
   }
-  spec.table = spec.query.empty() ? tokens[i].text : "(" + spec.query + ") AS q";
+  request.table = request.query.empty() ? tokens[i].text : "(" + request.query + ") AS q";
   ++i;
   if (i < tokens.size() && tokens[i].text == "(" && !tokens[i].quoted) {
     for (++i; i < tokens.size() && tokens[i].text != ")"; ++i) {
-      if (tokens[i].text != ",") spec.columns.push_back(tokens[i].text);
+      if (tokens[i].text != ",") request.columns.push_back(tokens[i].text);
     }
     if (i++ >= tokens.size()) {
       error = "\\copy: the column list is not closed";
@@ -187,8 +187,8 @@ std::optional<CopySpec> ParseCopyCommand(const std::string& given, std::string& 
     error = "\\copy needs FROM or TO after the table";
     return std::nullopt;
   }
-  spec.from = direction == "from";
-  if (spec.from && !spec.query.empty()) {
+  request.from = direction == "from";
+  if (request.from && !request.query.empty()) {
     error = "\\copy (QUERY) only writes: use TO";
     return std::nullopt;
   }
@@ -199,28 +199,28 @@ std::optional<CopySpec> ParseCopyCommand(const std::string& given, std::string& 
   const Token& place = tokens[i++];
   const std::string lowered = place.quoted ? "" : Lowered(place.text);
   if (lowered == "stdin" || lowered == "pstdin") {
-    spec.place = CopySpec::Place::kStdin;
-    spec.processStdin = lowered == "pstdin";
+    request.place = CopyRequest::Place::kStdin;
+    request.processStdin = lowered == "pstdin";
   } else if (lowered == "stdout" || lowered == "pstdout") {
-    spec.place = CopySpec::Place::kStdout;
+    request.place = CopyRequest::Place::kStdout;
   } else {
-    spec.path = place.text;
+    request.path = place.text;
   }
-  if ((spec.place == CopySpec::Place::kStdin && !spec.from) ||
-      (spec.place == CopySpec::Place::kStdout && spec.from)) {
+  if ((request.place == CopyRequest::Place::kStdin && !request.from) ||
+      (request.place == CopyRequest::Place::kStdout && request.from)) {
     error = "\\copy: FROM reads a FILE or STDIN, TO writes a FILE or STDOUT";
     return std::nullopt;
   }
   bool nullGiven = false, delimiterGiven = false;
-  if (!TakeOptions(tokens, i, spec, nullGiven, delimiterGiven, error)) return std::nullopt;
-  if (spec.csv && !nullGiven) spec.nullText = "";
-  if (spec.csv && !delimiterGiven) spec.delimiter = ',';
-  return spec;
+  if (!TakeOptions(tokens, i, request, nullGiven, delimiterGiven, error)) return std::nullopt;
+  if (request.csv && !nullGiven) request.nullText = "";
+  if (request.csv && !delimiterGiven) request.delimiter = ',';
+  return request;
 }
 
 bool CopyReader::Next(CopyRow& row, std::string& error) {
   row.clear();
-  return spec_.csv ? NextCsv(row, error) : NextText(row);
+  return request_.csv ? NextCsv(row, error) : NextText(row);
 }
 
 bool CopyReader::NextText(CopyRow& row) {
@@ -231,9 +231,9 @@ bool CopyReader::NextText(CopyRow& row) {
   std::string field;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= line.size(); ++i) {
-    if (i == line.size() || line[i] == spec_.delimiter) {
+    if (i == line.size() || line[i] == request_.delimiter) {
       const std::string raw = line.substr(start, i - start);
-      if (raw == spec_.nullText) {
+      if (raw == request_.nullText) {
         row.push_back(std::nullopt);
       } else {
         row.push_back(field);
@@ -322,19 +322,19 @@ bool CopyReader::NextCsv(CopyRow& row, std::string& error) {
     }
     const char c = line[i];
     if (inQuotes) {
-      if (c == spec_.quote && i + 1 < line.size() && line[i + 1] == spec_.quote) {
+      if (c == request_.quote && i + 1 < line.size() && line[i + 1] == request_.quote) {
         field += c;
         ++i;
-      } else if (c == spec_.quote) {
+      } else if (c == request_.quote) {
         inQuotes = false;
       } else {
         field += c;
       }
-    } else if (c == spec_.quote) {
+    } else if (c == request_.quote) {
       inQuotes = quotedField = true;
-    } else if (c == spec_.delimiter) {
-      row.push_back(!quotedField && field == spec_.nullText ? std::nullopt
-                                                            : std::optional<std::string>(field));
+    } else if (c == request_.delimiter) {
+      row.push_back(!quotedField && field == request_.nullText ? std::nullopt
+                                                               : std::optional<std::string>(field));
       field.clear();
       quotedField = false;
     } else if (c == '\r' && i + 1 == line.size()) {
@@ -343,36 +343,36 @@ bool CopyReader::NextCsv(CopyRow& row, std::string& error) {
       field += c;
     }
   }
-  row.push_back(!quotedField && field == spec_.nullText ? std::nullopt
-                                                        : std::optional<std::string>(field));
+  row.push_back(!quotedField && field == request_.nullText ? std::nullopt
+                                                           : std::optional<std::string>(field));
   return true;
 }
 
-void AppendCopyRow(const std::vector<const std::string*>& fields, const CopySpec& spec,
+void AppendCopyRow(const std::vector<const std::string*>& fields, const CopyRequest& request,
                    std::string& out) {
   for (std::size_t f = 0; f < fields.size(); ++f) {
-    if (f) out += spec.delimiter;
+    if (f) out += request.delimiter;
     const std::string* value = fields[f];
     if (!value) {
-      out += spec.nullText;
+      out += request.nullText;
       continue;
     }
-    if (spec.csv) {
+    if (request.csv) {
       // Quoted when it holds the delimiter, a quote, a line break, or reads
       // as the null text.
-      const bool quote = value->find_first_of(std::string{spec.delimiter, spec.quote, '\r',
+      const bool quote = value->find_first_of(std::string{request.delimiter, request.quote, '\r',
                                                           '\n'}) != std::string::npos ||
-                         *value == spec.nullText;
+                         *value == request.nullText;
       if (!quote) {
         out += *value;
         continue;
       }
-      out += spec.quote;
+      out += request.quote;
       for (char c : *value) {
-        if (c == spec.quote) out += c;
+        if (c == request.quote) out += c;
         out += c;
       }
-      out += spec.quote;
+      out += request.quote;
       continue;
     }
     for (char c : *value) {
@@ -390,7 +390,7 @@ void AppendCopyRow(const std::vector<const std::string*>& fields, const CopySpec
           out += "\\t";
           break;
         default:
-          if (c == spec.delimiter) out += '\\';
+          if (c == request.delimiter) out += '\\';
           out += c;
       }
     }

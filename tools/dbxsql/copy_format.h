@@ -12,7 +12,7 @@
 
 namespace bwk::dbxsql {
 
-struct CopySpec {
+struct CopyRequest {
   std::string table;                 // as typed, for SQL; "(QUERY) AS q" for a query
   std::string query;                 // (QUERY) TO: the query; empty for a table
   std::vector<std::string> columns;  // as typed; empty: all
@@ -32,16 +32,16 @@ struct CopySpec {
 // [(OPTION [VALUE], ...)] | [CSV] [HEADER] [DELIMITER [AS] 'C'] [NULL [AS]
 // 'TEXT'] [QUOTE [AS] 'C'] [FORMAT csv|text] ...". FILE may be in single
 // quotes. Nothing, with the reason in `error`, for what it cannot read.
-std::optional<CopySpec> ParseCopyCommand(const std::string& text, std::string& error);
+std::optional<CopyRequest> ParseCopyCommand(const std::string& text, std::string& error);
 
 // The fields of one row; a null is none.
 using CopyRow = std::vector<std::optional<std::string>>;
 
-// Reads rows from a stream in the spec's format, one at a time, so a file of
+// Reads rows from a stream in the request's format, one at a time, so a file of
 // any size takes the memory of a row. A CSV field in quotes may span lines.
 class CopyReader {
  public:
-  CopyReader(std::istream& in, const CopySpec& spec) : in_(in), spec_(spec) {}
+  CopyReader(std::istream& in, const CopyRequest& request) : in_(in), request_(request) {}
   // False at the end, or with the reason in `error` for a broken row.
   bool Next(CopyRow& row, std::string& error);
   // The line the last row ended on, from 1.
@@ -51,12 +51,12 @@ class CopyReader {
   bool NextCsv(CopyRow& row, std::string& error);
   bool NextText(CopyRow& row);
   std::istream& in_;
-  const CopySpec& spec_;
+  const CopyRequest& request_;
   std::size_t line_ = 0;
 };
 
-// Appends one row in the spec's format, ended by "\n".
-void AppendCopyRow(const std::vector<const std::string*>& fields, const CopySpec& spec,
+// Appends one row in the request's format, ended by "\n".
+void AppendCopyRow(const std::vector<const std::string*>& fields, const CopyRequest& request,
                    std::string& out);
 
 }  // namespace bwk::dbxsql

@@ -28,18 +28,19 @@ constexpr std::size_t kBatchBytes = 4 << 20;
 constexpr std::int32_t kChunkRows = 1000;
 
 // The column list for SQL: as typed, else every column of the table, quoted.
-bool ColumnList(Session& session, const CopySpec& spec, std::vector<std::string>& names,
+bool ColumnList(Session& session, const CopyRequest& request, std::vector<std::string>& names,
                 std::string& error) {
-  if (!spec.columns.empty()) {
-    names = spec.columns;
+  if (!request.columns.empty()) {
+    names = request.columns;
     return true;
   }
   hostkit::Executed executed;
   std::vector<hostkit::Column> described;
   if (!hostkit::ExecuteImmediate(session.connection(),
-                                 "SELECT * FROM " + spec.table + " WHERE false", executed, error) ||
+                                 "SELECT * FROM " + request.table + " WHERE false", executed,
+                                 error) ||
       !executed.cursor || !hostkit::DescribeColumns(executed.cursor.get(), described, error)) {
-    if (error.empty()) error = "\\copy: " + spec.table + " has no columns to read";
+    if (error.empty()) error = "\\copy: " + request.table + " has no columns to read";
     return false;
   }
   for (const auto& column : described) names.push_back(QuoteIdentifier(column.name));
@@ -49,14 +50,15 @@ bool ColumnList(Session& session, const CopySpec& spec, std::vector<std::string>
 // The declared type of each column in `names` (quoted as SQL reads them):
 // every column of the table with its type, and the names of the listed
 // columns as the server reads them.
-bool ColumnTypes(Session& session, const CopySpec& spec, const std::vector<std::string>& names,
-                 std::vector<std::string>& types, std::string& error) {
+bool ColumnTypes(Session& session, const CopyRequest& request,
+                 const std::vector<std::string>& names, std::vector<std::string>& types,
+                 std::string& error) {
   std::string sql = "SELECT ";
   for (std::size_t c = 0; c < names.size(); ++c) sql += (c ? ", " : "") + names[c];
   hostkit::Executed listed;
   std::vector<hostkit::Column> described;
-  if (!hostkit::ExecuteImmediate(session.connection(), sql + " FROM " + spec.table + " WHERE false",
-                                 listed, error) ||
+  if (!hostkit::ExecuteImmediate(session.connection(),
+                                 sql + " FROM " + request.table + " WHERE false", listed, error) ||
       !listed.cursor || !hostkit::DescribeColumns(listed.cursor.get(), described, error)) {
     return false;
   }
@@ -66,7 +68,7 @@ bool ColumnTypes(Session& session, const CopySpec& spec, const std::vector<std::
           session.connection(),
           "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) "
           "FROM pg_catalog.pg_attribute a WHERE a.attrelid = " +
-              QuoteLiteral(spec.table) +
+              QuoteLiteral(request.table) +
               "::pg_catalog.regclass AND a.attnum > 0 AND NOT a.attisdropped",
           executed, error) ||
       !ReadResult(executed.cursor.get(), all, error)) {
@@ -78,7 +80,7 @@ bool ColumnTypes(Session& session, const CopySpec& spec, const std::vector<std::
       if (row[0].text == column.name) type = row[1].text;
     }
     if (type.empty()) {
-      error = "\\copy: " + spec.table + " has no column " + column.name;
+      error = "\\copy: " + request.table + " has no column " + column.name;
       return false;
     }
     types.push_back(type);
@@ -90,14 +92,14 @@ bool ColumnTypes(Session& session, const CopySpec& spec, const std::vector<std::
 // array a column, of the column's declared type, so the server reads each
 // value with that type's input, as its COPY does (and sooner than text
 // arrays cast afterwards).
-std::string InsertText(const CopySpec& spec, const std::vector<std::string>& names,
+std::string InsertText(const CopyRequest& request, const std::vector<std::string>& names,
                        const std::vector<std::string>& types) {
   std::string columns, arrays;
   for (std::size_t c = 0; c < names.size(); ++c) {
     columns += (c ? ", " : "") + names[c];
     arrays += (c ? ", ?::" : "?::") + types[c] + "[]";
   }
-  return "INSERT INTO " + spec.table + " (" + columns + ") SELECT * FROM unnest(" + arrays + ")";
+  return "INSERT INTO " + request.table + " (" + columns + ") SELECT * FROM unnest(" + arrays + ")";
 }
 
 // Appends `value` as an element of an array literal: NULL, or in double
@@ -137,26 +139,26 @@ bool SendBatch(ISQLCommand* command, std::vector<std::string>& arrays, std::stri
 }
 
 // Inserts the rows of `reader`; the number in `count`.
-bool InsertRows(Session& session, const CopySpec& spec, CopyReader& reader, std::size_t& count,
-                std::string& error) {
+bool InsertRows(Session& session, const CopyRequest& request, CopyReader& reader,
+                std::size_t& count, std::string& error) {
   std::vector<std::string> names, types;
-  if (!ColumnList(session, spec, names, error) ||
-      !ColumnTypes(session, spec, names, types, error)) {
+  if (!ColumnList(session, request, names, error) ||
+      !ColumnTypes(session, request, names, types, error)) {
     return false;
   }
   const std::size_t width = names.size();
   hostkit::Executed executed;
   if (!hostkit::NewCommand(session.connection(), 0, executed, error)) return false;
   ISQLCommand* command = executed.command.get();
-  if (command->prepare(InsertText(spec, names, types).c_str(), static_cast<std::uint16_t>(width)) !=
-      SQL_SUCCESS) {
+  if (command->prepare(InsertText(request, names, types).c_str(),
+                       static_cast<std::uint16_t>(width)) != SQL_SUCCESS) {
     error = ErrorText(command);
     return false;
   }
   std::vector<std::string> arrays(width, "{");
   std::size_t inBatch = 0, bytes = 0;
   CopyRow row;
-  if (spec.header && !reader.Next(row, error) && !error.empty()) return false;
+  if (request.header && !reader.Next(row, error) && !error.empty()) return false;
   while (reader.Next(row, error)) {
     if (StatementInterrupted()) {
       error = "canceled: nothing was loaded";
@@ -203,7 +205,7 @@ bool InTransactionBlock(Session& session) {
 
 // A load in a transaction of its own, unless one is open already (\begin
 // or SQL BEGIN): then in that one, which it leaves to be committed.
-bool Load(Session& session, const CopySpec& spec, std::istream& in, std::size_t& count,
+bool Load(Session& session, const CopyRequest& request, std::istream& in, std::size_t& count,
           std::string& error) {
   ISQLConnection* connection = session.connection();
   const bool own = !session.inTransaction && !InTransactionBlock(session);
@@ -211,8 +213,8 @@ bool Load(Session& session, const CopySpec& spec, std::istream& in, std::size_t&
     error = ErrorText(connection);
     return false;
   }
-  CopyReader reader(in, spec);
-  if (!InsertRows(session, spec, reader, count, error)) {
+  CopyReader reader(in, request);
+  if (!InsertRows(session, request, reader, count, error)) {
     if (own) connection->rollback(0);
     count = 0;
     return false;
@@ -225,15 +227,15 @@ bool Load(Session& session, const CopySpec& spec, std::istream& in, std::size_t&
   return true;
 }
 
-bool Unload(Session& session, const CopySpec& spec, std::ostream& out, std::size_t& count,
+bool Unload(Session& session, const CopyRequest& request, std::ostream& out, std::size_t& count,
             std::string& error) {
   std::vector<std::string> names;
-  if (!ColumnList(session, spec, names, error)) return false;
+  if (!ColumnList(session, request, names, error)) return false;
   std::string sql = "SELECT ";
   for (std::size_t c = 0; c < names.size(); ++c) {
     sql += (c ? ", " : "") + names[c] + "::text";
   }
-  sql += " FROM " + spec.table;
+  sql += " FROM " + request.table;
   hostkit::Executed executed;
   hostkit::CursorReader reader;
   if (!hostkit::ExecuteImmediate(session.connection(), sql, executed, error, kChunkRows) ||
@@ -243,12 +245,12 @@ bool Unload(Session& session, const CopySpec& spec, std::ostream& out, std::size
   std::string text;
   std::vector<const std::string*> fields(names.size());
   std::vector<std::string> values(names.size());
-  if (spec.header) {
+  if (request.header) {
     for (std::size_t c = 0; c < names.size(); ++c) {
       values[c] = reader.columns()[c].name;
       fields[c] = &values[c];
     }
-    AppendCopyRow(fields, spec, text);
+    AppendCopyRow(fields, request, text);
   }
   for (;;) {
     if (StatementInterrupted()) {
@@ -268,7 +270,7 @@ bool Unload(Session& session, const CopySpec& spec, std::ostream& out, std::size
       values[c] = value.isNull ? "" : hostkit::ValueText(value);
       fields[c] = value.isNull ? nullptr : &values[c];
     }
-    AppendCopyRow(fields, spec, text);
+    AppendCopyRow(fields, request, text);
     ++count;
     if (text.size() > 1 << 16) {
       out << text;
@@ -284,39 +286,39 @@ bool Unload(Session& session, const CopySpec& spec, std::ostream& out, std::size
 
 MetaOutcome CopyCommand(Session& session, const std::string& arguments, std::istream* data) {
   std::string error;
-  const std::optional<CopySpec> spec = ParseCopyCommand(arguments, error);
-  if (!spec) {
+  const std::optional<CopyRequest> request = ParseCopyCommand(arguments, error);
+  if (!request) {
     session.Fail(error);
     return MetaOutcome::kFailed;
   }
   std::size_t count = 0;
   bool ok;
-  if (spec->from) {
+  if (request->from) {
     std::ifstream file;
     std::istream* in = data;
-    if (spec->place == CopySpec::Place::kFile) {
+    if (request->place == CopyRequest::Place::kFile) {
       errno = 0;
-      file.open(spec->path, std::ios::binary);
+      file.open(request->path, std::ios::binary);
       if (!file) {
-        session.Fail("cannot read " + spec->path + ": " + std::strerror(errno ? errno : EIO));
+        session.Fail("cannot read " + request->path + ": " + std::strerror(errno ? errno : EIO));
         return MetaOutcome::kFailed;
       }
       in = &file;
     }
-    ok = Load(session, *spec, *in, count, error);
-  } else if (spec->place == CopySpec::Place::kStdout) {
-    ok = Unload(session, *spec, session.out(), count, error);
+    ok = Load(session, *request, *in, count, error);
+  } else if (request->place == CopyRequest::Place::kStdout) {
+    ok = Unload(session, *request, session.out(), count, error);
   } else {
     errno = 0;
-    std::ofstream file(spec->path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(request->path, std::ios::binary | std::ios::trunc);
     if (!file) {
-      session.Fail("cannot write " + spec->path + ": " + std::strerror(errno ? errno : EIO));
+      session.Fail("cannot write " + request->path + ": " + std::strerror(errno ? errno : EIO));
       return MetaOutcome::kFailed;
     }
-    ok = Unload(session, *spec, file, count, error);
+    ok = Unload(session, *request, file, count, error);
     file.close();
     if (ok && !file) {
-      error = "cannot write " + spec->path + ": " + std::strerror(errno ? errno : EIO);
+      error = "cannot write " + request->path + ": " + std::strerror(errno ? errno : EIO);
       ok = false;
     }
   }
@@ -330,8 +332,9 @@ MetaOutcome CopyCommand(Session& session, const std::string& arguments, std::ist
 
 bool CopyReadsScriptLines(const std::string& arguments) {
   std::string error;
-  const std::optional<CopySpec> spec = ParseCopyCommand(arguments, error);
-  return spec && spec->from && spec->place == CopySpec::Place::kStdin && !spec->processStdin;
+  const std::optional<CopyRequest> request = ParseCopyCommand(arguments, error);
+  return request && request->from && request->place == CopyRequest::Place::kStdin &&
+         !request->processStdin;
 }
 
 }  // namespace bwk::dbxsql

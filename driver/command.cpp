@@ -127,10 +127,12 @@ Status TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
                                      const std::string& numbered,
                                      const std::vector<const ParameterValue*>& values) {
   ServerSession& session = Connection->Session();
-  ResultPtr result(RunHostStatement(session, handle, values.empty() ? SQLText : numbered, values,
-                                    MarkerSyntaxOf(handle)));
-  if (!result) return StatementFailureAsGiven(Libpq.PQerrorMessage(handle));
+  // How the text reads under the settings it is sent with, for running it
+  // and for what it means afterwards.
   const MarkerSyntax syntax = MarkerSyntaxOf(handle);
+  ResultPtr result(
+      RunHostStatement(session, handle, values.empty() ? SQLText : numbered, values, syntax));
+  if (!result) return StatementFailureAsGiven(Libpq.PQerrorMessage(handle));
   session.Schema().NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText, syntax);
   NoteStatementForReuse(session, Libpq.PQcmdStatus(result.get()), SQLText, syntax);
   switch (Libpq.PQresultStatus(result.get())) {

@@ -13,21 +13,22 @@ struct FreeOptions {
   void operator()(PQconninfoOption* options) const { Libpq.PQconninfoFree(options); }
 };
 
-bool Listed(const PQconninfoOption* options, std::string_view keyword) {
-  for (const PQconninfoOption* o = options; o && o->keyword; ++o) {
-    if (keyword == o->keyword) return true;
-  }
-  return false;
-}
-
 }  // namespace
+
+const PQconninfoOption* FindConnectionOption(const PQconninfoOption* options,
+                                             std::string_view keyword) {
+  for (const PQconninfoOption* o = options; o && o->keyword; ++o) {
+    if (keyword == o->keyword) return o;
+  }
+  return nullptr;
+}
 
 Status CheckKeywordsKnown(const std::vector<ConnectionKeyword>& keywords) {
   if (keywords.empty()) return {};
   std::unique_ptr<PQconninfoOption, FreeOptions> known(
       Libpq.PQconndefaults && Libpq.PQconninfoFree ? Libpq.PQconndefaults() : nullptr);
   for (const ConnectionKeyword& keyword : keywords) {
-    if (!Listed(known.get(), keyword.Name)) {
+    if (!FindConnectionOption(known.get(), keyword.Name)) {
       return Status::Error(FormatMessage(kMsgKeywordUnknown, keyword.Name));
     }
   }

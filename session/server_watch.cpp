@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "port/platform.h"
+#include "session/connection_keywords.h"
 
 namespace bwk {
 namespace {
@@ -24,19 +25,8 @@ Clock::time_point TimeOf(std::int64_t ticks) {
 // The connection's connect timeout in whole seconds, as the client library
 // reads it; 0 or less when it waits for ever.
 int ConnectTimeoutOf(const PQconninfoOption* options) {
-  for (const PQconninfoOption* o = options; o && o->keyword; ++o) {
-    if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val && *o->val) {
-      return std::atoi(o->val);
-    }
-  }
-  return 0;
-}
-
-bool Knows(const PQconninfoOption* options, const char* keyword) {
-  for (const PQconninfoOption* o = options; o && o->keyword; ++o) {
-    if (std::strcmp(o->keyword, keyword) == 0) return true;
-  }
-  return false;
+  const PQconninfoOption* timeout = FindConnectionOption(options, "connect_timeout");
+  return timeout && timeout->val ? std::atoi(timeout->val) : 0;
 }
 
 }  // namespace
@@ -180,9 +170,9 @@ WatchedConnection::WatchedConnection(PGconn* conn, std::chrono::seconds interval
       Libpq.PQconninfo ? Libpq.PQconninfo(conn) : nullptr, Libpq.PQconninfoFree);
   const int timeout = ConnectTimeoutOf(options.get());
   // A check never waits for ever, even for a host that lets its connects.
-  checkTimeout_ = timeout > 0 ? timeout : 10;
+  const int checkTimeout = timeout > 0 ? timeout : 10;
   auto add = [&](const char* key, const char* value) {
-    if (!value || (options && !Knows(options.get(), key))) return;
+    if (!value || (options && !FindConnectionOption(options.get(), key))) return;
     keys_.emplace_back(key);
     values_.emplace_back(value);
   };
@@ -192,7 +182,7 @@ WatchedConnection::WatchedConnection(PGconn* conn, std::chrono::seconds interval
   add("port", Libpq.PQport(conn));
   add("user", Libpq.PQuser(conn));
   add("dbname", Libpq.PQdb(conn));
-  const std::string seconds = std::to_string(checkTimeout_);
+  const std::string seconds = std::to_string(checkTimeout);
   add("connect_timeout", seconds.c_str());
   // Any server answers a check, a standby too; and a plain startup is the
   // cheapest that proves the server's process runs.

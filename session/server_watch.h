@@ -46,8 +46,6 @@ class WatchedConnection {
   // Whether the watch shut the socket while the wait that ended last (or
   // the one running now) was on.
   bool CutOff() const { return cutOff_.load(); }
-  // The connect timeout a check waits, in seconds.
-  int CheckTimeout() const { return checkTimeout_; }
 
  private:
   friend class ServerWatch;
@@ -56,7 +54,6 @@ class WatchedConnection {
   std::atomic<bool> cutOff_{false};
   int socket_ = -1;
   std::chrono::seconds interval_;
-  int checkTimeout_ = 10;
   std::vector<std::string> keys_, values_;
   // The watch's own: the wait it checks and when it checks it next.
   std::int64_t checkedWait_ = 0;

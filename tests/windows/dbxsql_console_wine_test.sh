@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # dbxsql.exe reading from a console, not a pipe: Wine runs it in a terminal
 # (tmux) and gives it a console on that terminal, so it takes its console
-# paths: the password read from CONIN$ with echo off, lines read at the
-# prompt, the console's Ctrl-C handler cancelling a running statement, and
-# the console's code pages. Wine runs in a German UTF-8 locale, as a user's
+# paths: the password read from CONIN$ with echo off, lines edited at the
+# prompt (the cursor keys, Ctrl-C and Ctrl-D there, and Up through a history
+# kept from one run to the next), the console's Ctrl-C handler cancelling a
+# running statement, and the console's code pages. Wine runs in a German UTF-8 locale, as a user's
 # Windows in Germany: its console code page (850) is not its ANSI one
 # (1252), in which the driver has the server speak.
 #
 #   dbxsql_console_wine_test.sh WINE_RUN DBXSQL_EXE ENV_FILE
 #
-# One Wine process (a start costs seconds). Wine's console on a terminal
-# (Wine 8) neither ends a read at Ctrl-C at the prompt nor takes Ctrl-Z and
-# Enter as the end of input, so those two paths of
-# tools/dbxsql/shell_console_windows.cpp are not driven here. Exits 77 (skip)
-# without tmux or without the de_DE.UTF-8 locale.
+# Wine's console on a terminal (Wine 8) passes no Ctrl-Z to a program, so
+# Ctrl-D stands for both here. Where input or output is no console,
+# dbxsql.exe reads lines as text: the scripted test (dbxsql_wine_test.sh)
+# drives that path. Exits 77 (skip) without tmux or without the de_DE.UTF-8
+# locale.
 set -uo pipefail
 
 command -v tmux >/dev/null || {
@@ -34,11 +35,24 @@ socket=dbxsql-wine-console-$$
 screen_history="-S -"
 # shellcheck source=tests/support/tmux_screen.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../support/tmux_screen.sh"
-trap 'tmux_ kill-server 2>/dev/null' EXIT
+# Whether a pattern is on the screen (with its scrollback) COUNT times.
+screen_count() { [[ $(screen | grep -cE -- "$1") == "$2" ]]; }
+wait_until() {
+  for _ in $(seq 1 50); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# The history file goes to a folder of the test's own.
+history_unix=$(mktemp -d)
+history_file=$("$wine_run" winepath -w "$history_unix" 2>/dev/null)\\history
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$history_unix"' EXIT
 
 # No password in the environment: dbxsql.exe asks for it at the console.
 tmux_ new-session -d -s shell -x 132 -y 50 \
-  "cd '$(dirname "$dbxsql")' && env -u PGPASSWORD LC_ALL=$wine_locale '$wine_run' '$dbxsql' \
+  "cd '$(dirname "$dbxsql")' && env -u PGPASSWORD DBXSQL_HISTORY='$history_file' LC_ALL=$wine_locale \
+     '$wine_run' '$dbxsql' \
      --server '$BWK_PGHOST:$BWK_PGPORT/$BWK_PGDATABASE' --user '$BWK_PGPASSUSER'; \
    echo EXITED \$?; sleep 60"
 
@@ -60,14 +74,51 @@ check "Ctrl-C sends a cancel request" wait_for 'Cancel request sent$'
 check "Ctrl-C cancels the running statement" wait_for 'canceling statement due to user request$'
 type_line "select 'still here' as alive;"
 check "the session goes on after the cancel" wait_for '^ still here$'
+# The shell's own line editing: a letter put in the middle of the line.
+type_text "select 'abd' as edited;"
+for _ in $(seq 1 13); do tmux_ send-keys -t shell Left; done
+type_text "c"
+tmux_ send-keys -t shell Enter
+check "Left moves the cursor back through the line" wait_for '^ abcd$'
+# Ctrl-C at the prompt drops what was typed.
+type_text "select 'dropped' as gone"
+tmux_ send-keys -t shell C-c
+check "Ctrl-C at the prompt marks the line abandoned" wait_for "as gone\^C$"
+type_line "select 'after ' || 'the interrupt' as kept;"
+check "the next statement runs alone" wait_for '^ after the interrupt$'
+check "the abandoned text never ran" bash -c "! tmux -L $socket capture-pane -p -t shell -S - |
+  grep -q '^ dropped'"
+# Up brings the last statement back.
+tmux_ send-keys -t shell Up
+tmux_ send-keys -t shell Enter
+check "Up brings the last statement back" wait_until screen_count '^ after the interrupt$' 2
 type_line '\q'
 check "\\q ends the shell" wait_for '^EXITED 0$'
+tmux_ kill-server
+check "the history file holds the statements" \
+  grep -qxF "select 'after ' || 'the interrupt' as kept;" "$history_unix/history"
+
+# The history outlives the run: a second run finds the first one's
+# statements behind Up, and Ctrl-D on an empty line ends it.
+tmux_ new-session -d -s shell -x 132 -y 50 \
+  "cd '$(dirname "$dbxsql")' && PGPASSWORD='$BWK_PGPASSWORD' DBXSQL_HISTORY='$history_file' \
+     LC_ALL=$wine_locale '$wine_run' '$dbxsql' \
+     --server '$BWK_PGHOST:$BWK_PGPORT/$BWK_PGDATABASE' --user '$BWK_PGPASSUSER'; \
+   echo EXITED \$?; sleep 60"
+check "connected again" wait_for '^bwk_test=> ?$' 90
+tmux_ send-keys -t shell Up Up
+check "Up reaches a statement of the run before" \
+  wait_for "^bwk_test=> select 'after ' \|\| 'the interrupt' as kept;$"
+tmux_ send-keys -t shell Enter
+check "the statement brought back runs" wait_for '^ after the interrupt$'
+tmux_ send-keys -t shell C-d
+check "Ctrl-D on an empty line ends the shell" wait_for '^EXITED 0$'
 tmux_ kill-server
 
 # The console's code page is the console's: after dbxsql, a program started
 # next in it finds the one it had before.
 work=$(mktemp -d)
-trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work" "$history_unix"' EXIT
 printf '%s\r\n' "@echo off" "chcp" \
   "\"$("$wine_run" winepath -w "$dbxsql")\" --server $BWK_PGHOST:$BWK_PGPORT/$BWK_PGDATABASE --user $BWK_PGPASSUSER -c \"select chr(252) as shown\"" \
   "chcp" "echo DONE" >"$work/code_pages.cmd"

@@ -13,13 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "tools/dbxsql/history_file.h"
 #include "tools/dbxsql/shell_console.h"
 #include "tools/dbxsql/statement_cancel.h"
 
 namespace bwk::dbxsql {
 namespace {
-
-constexpr int kHistoryLines = 1000;
 
 volatile std::sig_atomic_t gAtPrompt = 0;
 volatile std::sig_atomic_t gSignal = 0;
@@ -62,11 +61,6 @@ void TakeLine(char* line) {
   rl_callback_handler_remove();
 }
 
-// A statement of several lines is one history entry; in the file its line
-// breaks are written as this byte, so that it reads back as one (psql does
-// the same).
-constexpr char kLineBreakInFile = '\x01';
-
 // Replaces `from` by `to` in every history entry.
 void TranslateHistory(char from, char to) {
   for (int i = 0; i < history_length; ++i) {
@@ -100,7 +94,10 @@ char** Complete(const char* word, int, int) {
   return rl_completion_matches(word, NextMatch);
 }
 
+// DBXSQL_HISTORY names the file, as PSQL_HISTORY does psql's.
 std::string HistoryFile() {
+  const char* named = std::getenv("DBXSQL_HISTORY");
+  if (named && *named) return named;
   const char* home = std::getenv("HOME");
   return home && *home ? std::string(home) + "/.dbxsql_history" : "";
 }
@@ -147,15 +144,15 @@ ConsoleRead ReadOneLine(const std::string& prompt, std::string& line) {
 ShellConsole::ShellConsole() {
   rl_catch_signals = 0;
   CatchSignals();
-  stifle_history(kHistoryLines);
+  stifle_history(static_cast<int>(kHistoryEntries));
   const std::string history = HistoryFile();
   if (!history.empty()) read_history(history.c_str());
-  TranslateHistory(kLineBreakInFile, '\n');
+  TranslateHistory(kLineBreakInHistoryFile, '\n');
 }
 
 ShellConsole::~ShellConsole() {
   const std::string history = HistoryFile();
-  TranslateHistory('\n', kLineBreakInFile);
+  TranslateHistory('\n', kLineBreakInHistoryFile);
   if (!history.empty()) write_history(history.c_str());
 }
 

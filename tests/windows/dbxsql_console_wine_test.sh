@@ -88,10 +88,20 @@ type_line "select 'after ' || 'the interrupt' as kept;"
 check "the next statement runs alone" wait_for '^ after the interrupt$'
 check "the abandoned text never ran" bash -c "! tmux -L $socket capture-pane -p -t shell -S - |
   grep -q '^ dropped'"
+# Tab completes a keyword, and lists the matches where they part.
+type_text "sel"
+tmux_ send-keys -t shell Tab
+type_line "7 as tabbed;"
+check "Tab completes a keyword" wait_for '^bwk_test=> select 7 as tabbed;$'
+type_text '\co'
+tmux_ send-keys -t shell Tab
+check "Tab lists the matches below the line" wait_for '\\commit +\\conninfo +\\copy'
+tmux_ send-keys -t shell Escape
+type_line "select 'after ' || 'the interrupt' as kept;"
 # Up brings the last statement back.
 tmux_ send-keys -t shell Up
 tmux_ send-keys -t shell Enter
-check "Up brings the last statement back" wait_until screen_count '^ after the interrupt$' 2
+check "Up brings the last statement back" wait_until screen_count '^ after the interrupt$' 3
 type_line '\q'
 check "\\q ends the shell" wait_for '^EXITED 0$'
 tmux_ kill-server

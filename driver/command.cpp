@@ -129,9 +129,10 @@ Status TBWKISQLCommand::ExecuteWhole(PGconn* handle, ISQLCursor** Cursor,
   ServerSession& session = Connection->Session();
   // How the text reads under the settings it is sent with, for running it
   // and for what it means afterwards.
-  const MarkerSyntax syntax = MarkerSyntaxOf(handle);
+  const StatementReading reading = ReadingOf(handle);
+  const MarkerSyntax syntax = reading.syntax;
   ResultPtr result(
-      RunHostStatement(session, handle, values.empty() ? SQLText : numbered, values, syntax));
+      RunHostStatement(session, handle, values.empty() ? SQLText : numbered, values, reading));
   if (!result) return StatementFailureAsGiven(Libpq.PQerrorMessage(handle));
   session.Schema().NoteStatement(Libpq.PQcmdStatus(result.get()), SQLText, syntax);
   NoteStatementForReuse(session, Libpq.PQcmdStatus(result.get()), SQLText, syntax);

@@ -1,5 +1,6 @@
 #include "session/prepared_statements.h"
 
+#include <functional>
 #include <random>
 #include <utility>
 
@@ -40,6 +41,42 @@ void RecentKeys::Clear() {
   entries_.clear();
 }
 
+std::uint64_t SeenTexts::HashOf(std::string_view key) {
+  const std::uint64_t hash = std::hash<std::string_view>{}(key);
+  return hash == 0 ? 1 : hash;  // 0 marks a free place
+}
+
+bool SeenTexts::Take(std::string_view key) {
+  const std::uint64_t hash = HashOf(key);
+  for (std::uint64_t& seen : hashes_) {
+    if (seen == hash) {
+      seen = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+void SeenTexts::Remember(std::string_view key, std::size_t capacity) {
+  if (capacity == 0) return;
+  const std::uint64_t hash = HashOf(key);
+  for (std::uint64_t seen : hashes_) {
+    if (seen == hash) return;
+  }
+  if (hashes_.size() > capacity) hashes_.resize(capacity);
+  if (hashes_.size() < capacity) {
+    hashes_.push_back(hash);
+    return;
+  }
+  if (oldest_ >= hashes_.size()) oldest_ = 0;
+  hashes_[oldest_++] = hash;
+}
+
+void SeenTexts::Clear() {
+  hashes_.clear();
+  oldest_ = 0;
+}
+
 void PreparedStatements::Reset(std::size_t capacity, std::string namePrefix) {
   capacity_ = capacity;
   off_ = false;
@@ -66,13 +103,8 @@ const std::string* PreparedStatements::Find(std::string_view key) {
 }
 
 bool PreparedStatements::SeenBefore(std::string_view key) {
-  if (seen_.Find(key)) {
-    seen_.Remove(key);
-    return true;
-  }
-  RecentKeys::Entry dropped;
-  bool wasDropped = false;
-  seen_.Add(std::string(key), {}, capacity_, dropped, wasDropped);
+  if (seen_.Take(key)) return true;
+  seen_.Remember(key, capacity_);
   return false;
 }
 
@@ -91,23 +123,16 @@ void PreparedStatements::Forget(std::string_view key, bool deallocate) {
   RecentKeys::Entry* entry = prepared_.Find(key);
   if (!entry) return;
   if (deallocate) pending_.push_back(std::move(entry->name));
-  std::string text = entry->key;
+  const std::string text = entry->key;
   prepared_.Remove(text);
-  RememberSeen(std::move(text));
-}
-
-void PreparedStatements::RememberSeen(std::string key) {
-  if (seen_.Find(key)) return;
-  RecentKeys::Entry dropped;
-  bool wasDropped = false;
-  seen_.Add(std::move(key), {}, capacity_, dropped, wasDropped);
+  seen_.Remember(text, capacity_);
 }
 
 void PreparedStatements::ForgetAll(bool deallocate) {
   // Their texts count as run before, so that the next run prepares again.
   for (const RecentKeys::Entry& entry : prepared_.Entries()) {
     if (deallocate) pending_.push_back(entry.name);
-    RememberSeen(entry.key);
+    seen_.Remember(entry.key, capacity_);
   }
   prepared_.Clear();
 }

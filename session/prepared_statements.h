@@ -41,6 +41,26 @@ class RecentKeys {
   std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
 };
 
+// The texts run once and not prepared, as hashes of their keys: at most a
+// bound's number, the oldest forgotten first. A hash is all it takes to
+// tell a text run again (two texts of the same 64-bit hash would only have
+// the second prepared on its first run), and keeps a text run once, as most
+// texts with their values written in are, from costing a copy and a node.
+class SeenTexts {
+ public:
+  // Whether `key` is among them; it is taken out when it is.
+  bool Take(std::string_view key);
+  // Adds `key`, dropping the oldest beyond `capacity`.
+  void Remember(std::string_view key, std::size_t capacity);
+  void Clear();
+
+ private:
+  static std::uint64_t HashOf(std::string_view key);
+
+  std::vector<std::uint64_t> hashes_;  // 0 for a place taken out
+  std::size_t oldest_ = 0;             // where the next one goes once full
+};
+
 // Whether anything stands between the driver and the server connection that
 // could hand its statements to another one (a connection pooler).
 enum class ServerPath { kUnknown, kDirect, kPooled };
@@ -111,8 +131,6 @@ class PreparedStatements {
   bool ReadingChanged(std::string_view encoding, std::string_view conformingStrings);
 
  private:
-  void RememberSeen(std::string key);
-
   std::size_t capacity_ = 0;
   bool off_ = false;
   bool schemaChanged_ = false;
@@ -120,7 +138,7 @@ class PreparedStatements {
   std::string prefix_;
   std::uint64_t counter_ = 0;
   RecentKeys prepared_;
-  RecentKeys seen_;
+  SeenTexts seen_;
   std::vector<std::string> pending_;
   std::string reading_;
   std::string keyBuffer_;

@@ -4,15 +4,24 @@
 
 namespace bwk {
 
-MarkerSyntax MarkerSyntaxOf(PGconn* handle) {
-  MarkerSyntax syntax;
-  const char* setting =
-      handle ? Libpq.PQparameterStatus(handle, "standard_conforming_strings") : nullptr;
-  if (setting && std::strcmp(setting, "off") == 0) syntax.standardConformingStrings = false;
+StatementReading ReadingOf(PGconn* handle) {
+  StatementReading reading;
+  if (!handle) return reading;
+  const char* setting = Libpq.PQparameterStatus(handle, "standard_conforming_strings");
+  if (setting) {
+    reading.conformingStrings = setting;
+    if (std::strcmp(setting, "off") == 0) reading.syntax.standardConformingStrings = false;
+  }
   // The server reports the encoding at connection and at each change.
-  const char* encoding = handle ? Libpq.PQparameterStatus(handle, "client_encoding") : nullptr;
-  if (encoding) syntax.characters = CharacterRuleOf(encoding);
-  return syntax;
+  if (const char* encoding = Libpq.PQparameterStatus(handle, "client_encoding")) {
+    reading.encoding = encoding;
+    reading.syntax.characters = CharacterRuleOf(encoding);
+  }
+  return reading;
+}
+
+MarkerSyntax MarkerSyntaxOf(PGconn* handle) {
+  return ReadingOf(handle).syntax;
 }
 
 ParameterArrays::ParameterArrays(const std::vector<const ParameterValue*>& values)

@@ -25,6 +25,17 @@ inline constexpr Oid kByteaOid = 17;
 // the server's default (standard strings) and single bytes.
 MarkerSyntax MarkerSyntaxOf(PGconn* handle);
 
+// The same with the two settings' texts as the server reported them ("" for
+// one it did not), read once for all that running a statement needs. The
+// texts belong to the client library and are valid until it receives the
+// next result.
+struct StatementReading {
+  MarkerSyntax syntax;
+  const char* encoding = "";
+  const char* conformingStrings = "";
+};
+StatementReading ReadingOf(PGconn* handle);
+
 // The arrays the client library takes for the values of markers $1 ... $n,
 // pointing into the values, which must outlive them.
 struct ParameterArrays {

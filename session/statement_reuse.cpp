@@ -204,7 +204,8 @@ bool MayKeepPrepared(const std::string& text, bool hasValues, MarkerSyntax synta
 }
 
 PGresult* RunHostStatement(ServerSession& session, PGconn* handle, const std::string& text,
-                           const std::vector<const ParameterValue*>& values, MarkerSyntax syntax) {
+                           const std::vector<const ParameterValue*>& values,
+                           const StatementReading& reading) {
   PreparedStatements& kept = session.Prepared();
   if (!kept.Enabled() || !Libpq.PQexecPrepared || !Libpq.PQresultErrorField) {
     return RunAsText(handle, text, values);
@@ -213,9 +214,7 @@ PGresult* RunHostStatement(ServerSession& session, PGconn* handle, const std::st
   if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS) return RunAsText(handle, text, values);
   const bool idle = state == PQTRANS_IDLE;
   if (idle) kept.NoteIdle();
-  const char* encoding = Libpq.PQparameterStatus(handle, "client_encoding");
-  const char* conforming = Libpq.PQparameterStatus(handle, "standard_conforming_strings");
-  if (kept.ReadingChanged(encoding ? encoding : "", conforming ? conforming : "")) {
+  if (kept.ReadingChanged(reading.encoding, reading.conformingStrings)) {
     kept.ForgetAll(/*deallocate=*/true);
   }
   if (idle && kept.HasPending()) Deallocate(handle, kept);
@@ -223,7 +222,7 @@ PGresult* RunHostStatement(ServerSession& session, PGconn* handle, const std::st
   WriteKey(key, text, values);
   const std::string* name = kept.Find(key);
   if (!name) {
-    if (!MayKeepPrepared(text, !values.empty(), syntax) || !kept.SeenBefore(key)) {
+    if (!MayKeepPrepared(text, !values.empty(), reading.syntax) || !kept.SeenBefore(key)) {
       return RunAsText(handle, text, values);
     }
     return PrepareNew(kept, handle, idle, key, text, values);

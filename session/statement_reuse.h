@@ -11,6 +11,7 @@
 #include "convert/parameter_value.h"
 #include "libpq/libpq_entries.h"
 #include "session/server_session.h"
+#include "session/statement_parameters.h"
 
 namespace bwk {
 
@@ -43,7 +44,8 @@ bool MayKeepPrepared(const std::string& text, bool hasValues, MarkerSyntax synta
 // once the pooler has shown that it hands requests to other server
 // connections (transaction pooling).
 PGresult* RunHostStatement(ServerSession& session, PGconn* handle, const std::string& text,
-                           const std::vector<const ParameterValue*>& values, MarkerSyntax syntax);
+                           const std::vector<const ParameterValue*>& values,
+                           const StatementReading& reading);
 
 // What a statement the host ran, whichever way, means for the prepared
 // statements: a change of schema (its command tag CREATE, ALTER, DROP,

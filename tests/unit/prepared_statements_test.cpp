@@ -32,6 +32,16 @@ TEST(PreparedStatements, ATextIsPreparedOnItsSecondRunUnderANewName) {
   EXPECT_EQ(kept.Size(), 2u);
 }
 
+TEST(PreparedStatements, TextsRunOnceAreBoundedTheOldestForgottenFirst) {
+  PreparedStatements kept;
+  kept.Reset(2, "p_");
+  for (const char* key : {"a", "b", "c"}) EXPECT_FALSE(kept.SeenBefore(key)) << key;
+  EXPECT_FALSE(kept.SeenBefore("a"));  // forgotten for c; remembered again now
+  EXPECT_TRUE(kept.SeenBefore("c"));
+  EXPECT_TRUE(kept.SeenBefore("a"));
+  EXPECT_FALSE(kept.SeenBefore("a"));  // taken out by the run before
+}
+
 TEST(PreparedStatements, TheLeastRecentlyUsedGoesBeyondTheBoundAndWaitsForDeallocate) {
   PreparedStatements kept;
   kept.Reset(2, "p_");

@@ -9,7 +9,9 @@
 #   bench/instructions.sh BWK_BENCH ROWS POINT_QUERIES OUT_DIR
 #
 # Reads ROWS/2 and ROWS rows, and runs POINT_QUERIES/2 and POINT_QUERIES
-# point queries. Prints one line per work and client: work (bulk or point),
+# point queries (a twentieth of them for the public workloads but
+# one-plus-one, a tenth for getColumns). Prints one line per work and
+# client: work (bulk, point, point-param, columns or public-NAME),
 # mode, then instructions per unit in the driver's library, libpq, the C and
 # C++ runtime, the ODBC libraries, the host program itself, and the total
 # over every library (the dynamic loader and the like included). Then, for
@@ -39,8 +41,11 @@ per_library() {
 
 # Profiles one run: COMMAND MODE COUNT.
 profile() {
-  local file=$out/callgrind.$1.$2.$3
-  valgrind --tool=callgrind --callgrind-out-file="$file" "$bench" "$1" "$2" "$3" \
+  local file=$out/callgrind.${1// /.}.$2.$3
+  # shellcheck disable=SC2086 # a command of two words (public-once NAME) takes MODE between them
+  set -- $1 "$2" "$3"
+  if (($# == 4)); then set -- "$1" "$3" "$2" "$4"; fi
+  valgrind --tool=callgrind --callgrind-out-file="$file" "$bench" "$@" \
     >/dev/null 2>"$file.log" || {
     cat "$file.log" >&2
     echo "instructions: callgrind run of $*" failed >&2
@@ -66,7 +71,7 @@ per_unit() {
       }
       for (g in high) total += (high[g] - low[g]) / units
       print line sprintf(" %.0f", total)
-    }' "$out/callgrind.$command.$mode.$low.sum" "$out/callgrind.$command.$mode.$high.sum"
+    }' "$out/callgrind.${command// /.}.$mode.$low.sum" "$out/callgrind.${command// /.}.$mode.$high.sum"
 }
 
 for mode in libpq driver odbc; do
@@ -76,9 +81,20 @@ done
 for mode in libpq-single driver-stream; do
   per_unit bulk read-once "$mode" "$rows"
 done
-# getColumns of the bench table against libpq's hand query for the same rows.
+# The point queries with the key as a parameter (the driver keeps the
+# statement prepared), and getColumns of the bench table against libpq's
+# hand query for the same rows.
 for mode in libpq driver; do
+  per_unit point-param point-param-queries "$mode" "$queries"
   per_unit columns columns "$mode" $((queries / 10))
+done
+# The public workloads, per query (bench/src/public_workloads.h).
+for mode in libpq driver; do
+  for name in pg-type series bytea-1k one-plus-one; do
+    count=$queries
+    [[ $name == one-plus-one ]] || count=$((queries / 20))
+    per_unit "public-$name" "public-once $name" "$mode" "$count"
+  done
 done
 
 # Where the driver's share goes: instructions per unit of each interface

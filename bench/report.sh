@@ -30,11 +30,23 @@ statistics() {
          | @tsv' "$1"
 }
 
+# The commit measured, marked when the tree held changes beyond it.
+commit() {
+  local id
+  id=$(git -C "$here/.." rev-parse --short HEAD 2>/dev/null) || {
+    echo "unknown"
+    return
+  }
+  git -C "$here/.." diff --quiet HEAD -- . ':!bench/results' ':!docs/benchmark.md' 2>/dev/null ||
+    id="$id with uncommitted changes"
+  echo "$id"
+}
+
 # The tables, from the statistics, the memory and the instruction lines.
 tables() {
   awk -v rows="$BWK_BENCH_ROWS" -v reps="$BWK_BENCH_REPETITIONS" \
     -v cgrows="$BWK_BENCH_CALLGRIND_ROWS" -v cgqueries="$BWK_BENCH_CALLGRIND_QUERIES" \
-    -v date="$(date -u '+%Y-%m-%d %H:%M UTC')" \
+    -v date="$(date -u '+%Y-%m-%d %H:%M UTC')" -v commit="$(commit)" \
     -v load="$(cut -d' ' -f1-3 /proc/loadavg)" -v ratios="$results/ratios.dat" '
     function grouped(n,   s) {
       s = sprintf("%d", n)
@@ -69,8 +81,8 @@ tables() {
       nworkloads = split("bulk point point-param tables columns", workloads, " ")
       split("libpq driver odbc", modes, " ")
 
-      printf "Run of %s: %s rows, median of %d repetitions, on a shared 2-core machine\n", \
-        date, grouped(rows), reps
+      printf "Run of %s at commit %s: %s rows, median of %d repetitions, on a shared 2-core machine\n", \
+        date, commit, grouped(rows), reps
       printf "(load average %s when the report was written: other jobs were running).\n\n", load
       print "| Workload | libpq | driver | psqlODBC | driver / libpq | ODBC / libpq | Target | Met |"
       print "|---|---:|---:|---:|---:|---:|---|---|"
@@ -117,6 +129,46 @@ tables() {
             ms(t["libpq"]), ms(t["driver"]), ms(t["odbc"]), ratio(t["driver"], t["libpq"]), \
             ratio(t["odbc"], t["libpq"])
         }
+      }
+
+      print "\nWorkloads shaped like those of the public PostgreSQL driver benchmarks, one connection, each"
+      print "query run again (the driver keeps it prepared from its second run; libpq sends it with"
+      print "PQexec), median; instructions a query in the whole process (callgrind):\n"
+      print "| Workload | queries a run | libpq | driver | driver / libpq | client CPU, driver / libpq | server CPU, driver / libpq | instructions, libpq | driver | driver / libpq |"
+      print "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+      npublic = split("pg-type series bytea-1k one-plus-one", public, " ")
+      plabel["pg-type"] = "rows of pg_type (615 rows)"; pqueries["pg-type"] = 100
+      plabel["series"] = "generate_series(1, 1000)"; pqueries["series"] = 1000
+      plabel["bytea-1k"] = "100 rows of a 1 kB bytea"; pqueries["bytea-1k"] = 1000
+      plabel["one-plus-one"] = "select 1 + 1"; pqueries["one-plus-one"] = 10000
+      for (i = 1; i <= npublic; i++) {
+        w = "public-" public[i]
+        if (!((w, "libpq") in real)) continue
+        split(ins[w, "libpq"], li, " "); split(ins[w, "driver"], di, " ")
+        printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", plabel[public[i]], \
+          grouped(pqueries[public[i]]), ms(real[w, "libpq"]), ms(real[w, "driver"]), \
+          ratio(real[w, "driver"], real[w, "libpq"]), ratio(cpu[w, "driver"], cpu[w, "libpq"]), \
+          ratio(server[w, "driver"], server[w, "libpq"]), grouped(li[8]), grouped(di[8]), \
+          ratio(di[8], li[8])
+      }
+
+      print "\nServer CPU, median, of the backend that served the connection:\n"
+      print "| Workload | libpq | driver | psqlODBC | driver / libpq | Target | Met |"
+      print "|---|---:|---:|---:|---:|---|---|"
+      slimit["point-param"] = 0.60; slimit["columns"] = 1.20; slimit["indices"] = 1.20
+      label["indices"] = "1,000 getIndices / SQLStatistics"
+      nserver = split("point point-param tables columns indices", sworks, " ")
+      for (i = 1; i <= nserver; i++) {
+        w = sworks[i]
+        if (!((w, "libpq") in real)) continue
+        target = "–"; met = "–"
+        if (w in slimit) {
+          target = sprintf("≤ %.2f × libpq", slimit[w])
+          met = server[w, "driver"] <= slimit[w] * server[w, "libpq"] ? "yes" : "**no**"
+        }
+        printf "| %s | %s | %s | %s | %s | %s | %s |\n", label[w], ms(server[w, "libpq"]), \
+          ms(server[w, "driver"]), ((w, "odbc") in real) ? ms(server[w, "odbc"]) : "–", \
+          ratio(server[w, "driver"], server[w, "libpq"]), target, met
       }
 
       print "\nThe bulk read'"'"'s client CPU, median, user and system time apart (every client runs"
@@ -177,10 +229,10 @@ tables() {
         cgrows / 2, cgqueries, cgqueries / 2
       print "| Work | Client | libdbexpbwk.so | libpq | C/C++ runtime | ODBC libraries | host program | total |"
       print "|---|---|---:|---:|---:|---:|---:|---:|"
-      split("bulk point columns", works, " ")
-      split("per_row per_query per_getColumns", per, " ")
+      split("bulk point point-param columns indices", works, " ")
+      split("per_row per_query per_query,_key_as_a_parameter per_getColumns per_getIndices", per, " ")
       split("libpq driver odbc libpq-single driver-stream", insmodes, " ")
-      for (j = 1; j <= 3; j++) {
+      for (j = 1; j <= 5; j++) {
         for (i = 1; i <= 5; i++) {
           if (!((works[j], insmodes[i]) in ins)) continue
           split(ins[works[j], insmodes[i]], f, " ")

@@ -64,3 +64,11 @@ select i,
        decode(md5(i::text), 'hex')
 from generate_series(1, :rows) as i;
 vacuum (freeze, analyze) m;
+
+-- The public benchmarks' large-value read: 100 rows of a 1 kB bytea.
+drop table if exists bytes_1k;
+create table bytes_1k (b bytea not null);
+insert into bytes_1k
+select substring(decode(repeat(md5(i::text), 63), 'hex') from 1 for 1000)
+from generate_series(1, 100) as i;
+vacuum (freeze, analyze) bytes_1k;

@@ -46,7 +46,7 @@ std::uint64_t SeenTexts::HashOf(std::string_view key) {
   return hash == 0 ? 1 : hash;  // 0 marks a free place
 }
 
-bool SeenTexts::Take(std::string_view key) {
+bool SeenTexts::TakeOrAdd(std::string_view key, std::size_t capacity) {
   const std::uint64_t hash = HashOf(key);
   for (std::uint64_t& seen : hashes_) {
     if (seen == hash) {
@@ -54,15 +54,20 @@ bool SeenTexts::Take(std::string_view key) {
       return true;
     }
   }
+  Add(hash, capacity);
   return false;
 }
 
 void SeenTexts::Remember(std::string_view key, std::size_t capacity) {
-  if (capacity == 0) return;
   const std::uint64_t hash = HashOf(key);
   for (std::uint64_t seen : hashes_) {
     if (seen == hash) return;
   }
+  Add(hash, capacity);
+}
+
+void SeenTexts::Add(std::uint64_t hash, std::size_t capacity) {
+  if (capacity == 0) return;
   if (hashes_.size() > capacity) hashes_.resize(capacity);
   if (hashes_.size() < capacity) {
     hashes_.push_back(hash);
@@ -103,9 +108,7 @@ const std::string* PreparedStatements::Find(std::string_view key) {
 }
 
 bool PreparedStatements::SeenBefore(std::string_view key) {
-  if (seen_.Take(key)) return true;
-  seen_.Remember(key, capacity_);
-  return false;
+  return seen_.TakeOrAdd(key, capacity_);
 }
 
 std::string PreparedStatements::NewName() {

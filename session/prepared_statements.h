@@ -48,14 +48,16 @@ class RecentKeys {
 // texts with their values written in are, from costing a copy and a node.
 class SeenTexts {
  public:
-  // Whether `key` is among them; it is taken out when it is.
-  bool Take(std::string_view key);
-  // Adds `key`, dropping the oldest beyond `capacity`.
+  // Whether `key` is among them: it is taken out when it is, and added
+  // when not (the oldest dropped beyond `capacity`), in one look.
+  bool TakeOrAdd(std::string_view key, std::size_t capacity);
+  // Adds `key` unless it is there.
   void Remember(std::string_view key, std::size_t capacity);
   void Clear();
 
  private:
   static std::uint64_t HashOf(std::string_view key);
+  void Add(std::uint64_t hash, std::size_t capacity);
 
   std::vector<std::uint64_t> hashes_;  // 0 for a place taken out
   std::size_t oldest_ = 0;             // where the next one goes once full

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/src/client.h"
 #include "bench/src/process_cpu.h"
+#include "bench/src/public_workloads.h"
 #include "bench/src/settings.h"
 #include "bench/src/workloads.h"
 
@@ -24,49 +26,57 @@ void ProcessTimes(double& userMs, double& systemMs) {
   systemMs = usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
 }
 
+}  // namespace
+
+void MeasureRuns(benchmark::State& state, int backend, const std::function<std::uint64_t()>& run,
+                 std::uint64_t expected) {
+  const std::int64_t serverBefore = ProcessCpuNanoseconds(backend);
+  double userBefore = 0, systemBefore = 0;
+  ProcessTimes(userBefore, systemBefore);
+  for (auto _ : state) {
+    const std::uint64_t read = run();
+    if (read != expected) {
+      state.SkipWithError(
+          ("read " + std::to_string(read) + ", expected " + std::to_string(expected)).c_str());
+      break;
+    }
+  }
+  const std::int64_t serverAfter = ProcessCpuNanoseconds(backend);
+  double userAfter = 0, systemAfter = 0;
+  ProcessTimes(userAfter, systemAfter);
+  state.counters["client_user_ms"] = userAfter - userBefore;
+  state.counters["client_system_ms"] = systemAfter - systemBefore;
+  if (serverBefore >= 0 && serverAfter >= serverBefore) {
+    state.counters["server_cpu_ms"] = static_cast<double>(serverAfter - serverBefore) / 1e6;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(expected) * state.iterations());
+}
+
+double Fastest(const std::vector<double>& runs) {
+  return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
+}
+
+namespace {
+
 // One repetition: a fresh connection, warmed untimed, then one timed run of
-// the workload. A run that reads a wrong number of rows or names is an
-// error, not a figure. The CPU time of the connection's server backend
-// during the run goes into the counter server_cpu_ms, the client process's
-// user and system time into client_user_ms and client_system_ms.
+// the workload.
 void TimeWorkload(benchmark::State& state, Mode mode, Workload workload) {
   try {
     const long rows = CurrentSettings().rows;
     auto client = Connect(mode);
     Warm(*client);
-    const int backend = client->BackendPid();
-    const std::int64_t serverBefore = ProcessCpuNanoseconds(backend);
-    double userBefore = 0, systemBefore = 0;
-    ProcessTimes(userBefore, systemBefore);
-    for (auto _ : state) {
-      Digest digest;
-      RunWorkload(workload, *client, rows, digest);
-      benchmark::DoNotOptimize(digest);
-      if (digest.Count() != ExpectedCount(workload, rows)) {
-        state.SkipWithError(("read " + std::to_string(digest.Count()) + ", expected " +
-                             std::to_string(ExpectedCount(workload, rows)))
-                                .c_str());
-        break;
-      }
-    }
-    const std::int64_t serverAfter = ProcessCpuNanoseconds(backend);
-    double userAfter = 0, systemAfter = 0;
-    ProcessTimes(userAfter, systemAfter);
-    state.counters["client_user_ms"] = userAfter - userBefore;
-    state.counters["client_system_ms"] = systemAfter - systemBefore;
-    if (serverBefore >= 0 && serverAfter >= serverBefore) {
-      state.counters["server_cpu_ms"] = static_cast<double>(serverAfter - serverBefore) / 1e6;
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(ExpectedCount(workload, rows)) *
-                            state.iterations());
+    MeasureRuns(
+        state, client->BackendPid(),
+        [&] {
+          Digest digest;
+          RunWorkload(workload, *client, rows, digest);
+          benchmark::DoNotOptimize(digest);
+          return digest.Count();
+        },
+        ExpectedCount(workload, rows));
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
-}
-
-// The fastest repetition: on a busy machine, other jobs only ever add time.
-double Fastest(const std::vector<double>& runs) {
-  return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
 }
 
 void Register(Workload workload, Mode mode) {
@@ -85,6 +95,7 @@ void RegisterBenchmarks() {
     for (Mode mode : kModes) Register(workload, mode);
   }
   for (Mode mode : kStreamModes) Register(Workload::kBulk, mode);
+  RegisterPublicBenchmarks();
 }
 
 }  // namespace bwk::bench

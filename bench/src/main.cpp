@@ -11,6 +11,9 @@
 //   bwk_bench mixed-check            cross-check libpq and the driver on table m
 //   bwk_bench mixed-once MODE WHAT ROWS  one read of m's whole read ("row") or
 //                                    of one column (for callgrind)
+//   bwk_bench public-check           cross-check libpq and the driver on the
+//                                    public workloads
+//   bwk_bench public-once MODE NAME N  N runs of a public workload (for callgrind)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,14 +24,16 @@
 #include "bench/src/benchmarks.h"
 #include "bench/src/mixed.h"
 #include "bench/src/one_shot.h"
+#include "bench/src/public_workloads.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
                "usage: bwk_bench [--benchmark_...] | check | peak-memory MODE | "
-               "read-once MODE ROWS | point-queries MODE N | point-param-queries MODE N | columns MODE N | mixed-check | "
-               "mixed-once MODE WHAT ROWS\n");
+               "read-once MODE ROWS | point-queries MODE N | point-param-queries MODE N | columns "
+               "MODE N | mixed-check | "
+               "mixed-once MODE WHAT ROWS | public-check | public-once MODE NAME N\n");
   return 2;
 }
 
@@ -48,6 +53,10 @@ int RunCommand(int argc, char** argv) {
   if (command == "mixed-check" && argc == 2) return CheckMixed();
   if (command == "mixed-once" && argc == 5) {
     return MixedOnce(ModeNamed(argv[2]), argv[3], std::stol(argv[4]));
+  }
+  if (command == "public-check" && argc == 2) return CheckPublic();
+  if (command == "public-once" && argc == 5) {
+    return PublicOnce(ModeNamed(argv[2]), argv[3], std::stoi(argv[4]));
   }
   return Usage();
 }

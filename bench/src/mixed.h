@@ -11,22 +11,9 @@
 #include <string_view>
 
 #include "bench/src/client.h"
+#include "bench/src/typed_values.h"
 
 namespace bwk::bench {
-
-// What a column holds, which is also what its getter delivers.
-enum class Kind {
-  kInt16,
-  kInt32,
-  kDecimal,
-  kText,
-  kTimeStamp,
-  kBoolean,
-  kDouble,
-  kDate,
-  kTime,
-  kBytes
-};
 
 struct MixedColumn {
   const char* name;

@@ -1,5 +1,7 @@
 #include "convert/bytea_text.h"
 
+#include <algorithm>
+
 #include "convert/integer_text.h"
 
 namespace bwk {
@@ -9,7 +11,7 @@ bool IsDecimalDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-int HexDigitValue(char c) {
+constexpr int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -50,7 +52,35 @@ std::vector<std::uint8_t> DecodeEscaped(std::string_view text, char escape) {
   return bytes;
 }
 
+// Each byte's value as a hex digit, or 0xFF for a byte that is none.
+struct HexDigits {
+  std::uint8_t value[256];
+  constexpr HexDigits() : value() {
+    for (int c = 0; c < 256; ++c) {
+      value[c] = static_cast<std::uint8_t>(HexDigitValue(static_cast<char>(c)) & 0xFF);
+    }
+  }
+};
+constexpr HexDigits kHexDigits;
+
 }  // namespace
+
+std::ptrdiff_t DecodeHexByteaInto(std::string_view text, char escape, std::uint8_t* out,
+                                  std::size_t capacity) {
+  if (text.size() < 2 || text[0] != escape || text[1] != 'x') return -1;
+  const auto* digits = reinterpret_cast<const unsigned char*>(text.data() + 2);
+  const std::size_t pairs = std::min((text.size() - 2) / 2, capacity);
+  std::size_t n = 0;
+  // A NUL or any other byte that is no hex digit ends the value, as in
+  // UnescapeBytea.
+  for (; n < pairs; ++n) {
+    const std::uint8_t high = kHexDigits.value[digits[2 * n]];
+    const std::uint8_t low = kHexDigits.value[digits[2 * n + 1]];
+    if ((high | low) > 0x0F) break;
+    out[n] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return static_cast<std::ptrdiff_t>(n);
+}
 
 std::vector<std::uint8_t> UnescapeBytea(std::string_view text, char escape) {
   text = text.substr(0, text.find('\0'));

@@ -2,6 +2,7 @@
 #ifndef BWK_CONVERT_BYTEA_TEXT_H
 #define BWK_CONVERT_BYTEA_TEXT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,15 @@ namespace bwk {
 // read in base 8 and cut to their low 8 bits. An `escape` at the very end
 // stands for itself.
 std::vector<std::uint8_t> UnescapeBytea(std::string_view text, char escape);
+
+// The first bytes of a hex form text (`escape`, "x", then the digits) as
+// UnescapeBytea reads them, written straight into `out`: at most
+// `capacity`. Returns how many were written, or -1 when `text` is not in
+// the hex form. This is the form the server prints by default, and a
+// getter's common case: it reads a value without building it elsewhere
+// first.
+std::ptrdiff_t DecodeHexByteaInto(std::string_view text, char escape, std::uint8_t* out,
+                                  std::size_t capacity);
 
 }  // namespace bwk
 

@@ -204,10 +204,13 @@ SQLResult TBWKISQLCursor::getBytes(std::uint16_t ColumnNumber, void* Value, std:
   SQLResult status;
   std::string_view text;
   if (!Cell(ColumnNumber, Value, IsBlank, text, status)) return status;
+  const auto capacity = static_cast<std::size_t>(Fields[ColumnNumber - 1].Length);
+  if (DecodeHexByteaInto(text, '\\', static_cast<std::uint8_t*>(Value), capacity) >= 0) {
+    return SQL_SUCCESS;
+  }
   return Guarded(ErrorText, [&] {
     std::vector<std::uint8_t> bytes = UnescapeBytea(text, '\\');
-    std::size_t n = std::min<std::size_t>(
-        bytes.size(), static_cast<std::size_t>(Fields[ColumnNumber - 1].Length));
+    std::size_t n = std::min<std::size_t>(bytes.size(), capacity);
     if (n) std::memcpy(Value, bytes.data(), n);
     return SQL_SUCCESS;
   });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -113,6 +114,36 @@ TEST(ByteaTextTest, DecodesEveryByteTheServerEscapes) {
     expected.push_back(static_cast<std::uint8_t>(byte));
   }
   EXPECT_EQ(UnescapeBytea(text, '\\'), expected);
+}
+
+// The getter's direct path writes what the general decoder gives, cut to
+// the room it has, and leaves every other text to it.
+TEST(ByteaTextTest, DecodingIntoABufferWritesWhatTheDecoderGives) {
+  using namespace std::string_literals;
+  std::vector<ByteaCase> cases = HexFormCases();
+  for (const auto& c : MalformedHexCases()) cases.push_back(c);
+  cases.push_back(
+      {"\\x61\0"
+       "62"s,
+       {0x61}});
+  for (const auto& c : cases) {
+    const Bytes whole = UnescapeBytea(c.text, '\\');
+    for (std::size_t capacity : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{64}}) {
+      std::uint8_t out[64] = {};
+      const std::ptrdiff_t n = DecodeHexByteaInto(c.text, '\\', out, capacity);
+      if (c.text.rfind("\\x", 0) != 0) {
+        EXPECT_EQ(n, -1) << c.text;
+        continue;
+      }
+      const Bytes expected(whole.begin(), whole.begin() + std::min(capacity, whole.size()));
+      ASSERT_GE(n, 0) << c.text;
+      EXPECT_EQ(Bytes(out, out + n), expected) << c.text << " in " << capacity;
+    }
+  }
+  for (const auto& c : EscapeFormCases()) {
+    std::uint8_t out[8];
+    EXPECT_EQ(DecodeHexByteaInto(c.text, '\\', out, sizeof out), -1) << c.text;
+  }
 }
 
 }  // namespace

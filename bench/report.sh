@@ -143,7 +143,7 @@ tables() {
       plabel["one-plus-one"] = "select 1 + 1"; pqueries["one-plus-one"] = 10000
       for (i = 1; i <= npublic; i++) {
         w = "public-" public[i]
-        if (!((w, "libpq") in real)) continue
+        if (!(real[w, "libpq"] > 0)) continue
         split(ins[w, "libpq"], li, " "); split(ins[w, "driver"], di, " ")
         printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", plabel[public[i]], \
           grouped(pqueries[public[i]]), ms(real[w, "libpq"]), ms(real[w, "driver"]), \
@@ -160,14 +160,14 @@ tables() {
       nserver = split("point point-param tables columns indices", sworks, " ")
       for (i = 1; i <= nserver; i++) {
         w = sworks[i]
-        if (!((w, "libpq") in real)) continue
+        if (!(server[w, "libpq"] > 0)) continue
         target = "–"; met = "–"
         if (w in slimit) {
           target = sprintf("≤ %.2f × libpq", slimit[w])
           met = server[w, "driver"] <= slimit[w] * server[w, "libpq"] ? "yes" : "**no**"
         }
         printf "| %s | %s | %s | %s | %s | %s | %s |\n", label[w], ms(server[w, "libpq"]), \
-          ms(server[w, "driver"]), ((w, "odbc") in real) ? ms(server[w, "odbc"]) : "–", \
+          ms(server[w, "driver"]), (server[w, "odbc"] > 0 ? ms(server[w, "odbc"]) : "–"), \
           ratio(server[w, "driver"], server[w, "libpq"]), target, met
       }
 

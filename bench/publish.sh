@@ -9,10 +9,10 @@ set -euo pipefail
 
 results=$1 page=$2
 begin='<!-- bench/run: begin -->' end='<!-- bench/run: end -->'
-grep -qxF "$begin" "$page" && grep -qxF "$end" "$page" || {
+if ! grep -qxF "$begin" "$page" || ! grep -qxF "$end" "$page"; then
   echo "publish: $page has no lines $begin and $end" >&2
   exit 1
-}
+fi
 
 block=$(mktemp)
 trap 'rm -f "$block"' EXIT

@@ -40,19 +40,24 @@ bool IsPattern(const NamePart& part) {
 
 // An unqualified name: the object the search path finds by that name if
 // there is one, as a statement would; else, for a pattern, every object it
-// matches in every schema, and for a plain name none.
+// matches in every schema, and for a plain name none. Written as "found, or
+// else (when nothing is found) the pattern": an object found is itself the
+// proof that something is, so a plain name needs no test of the search path
+// beyond its own, and the planner reaches the object through the name's
+// index even with the name as a parameter.
 std::string UnqualifiedCondition(const NamePart& part, const CatalogueNames& names,
                                  std::string_view alias, const LiteralWriter& literal,
                                  const std::function<std::string(std::string_view)>& lowerCase) {
   const std::string column = std::string(alias) + "." + std::string(names.NameColumn);
   const std::string visible = std::string(names.Visible);
-  std::string sql = "(case when exists (select 1 from " + std::string(names.Table) + " v where ";
+  std::string sql = "((" + LiteralMatch(column, part, literal, lowerCase);
+  sql += " and " + visible + "(" + std::string(alias) + ".oid))";
+  if (!IsPattern(part)) return sql + ")";
+  sql += " or (not exists (select 1 from " + std::string(names.Table) + " v where ";
   sql += LiteralMatch("v." + std::string(names.NameColumn), part, literal, lowerCase);
-  sql += " and " + visible + "(v.oid)) then ";
-  sql += LiteralMatch(column, part, literal, lowerCase);
-  sql += " and " + visible + "(" + std::string(alias) + ".oid) else ";
-  sql += IsPattern(part) ? PatternMatch(column, part, literal, lowerCase) : "false";
-  return sql + " end)";
+  sql += " and " + visible + "(v.oid)) and ";
+  sql += PatternMatch(column, part, literal, lowerCase);
+  return sql + "))";
 }
 
 }  // namespace

@@ -58,19 +58,20 @@ TEST(NameCondition, NullMeansEveryObjectAndTooManyPartsNone) {
 }
 
 TEST(NameCondition, AnUnqualifiedNameMeansWhatTheSearchPathFinds) {
-  const std::string sql = Condition("MixedCase");
-  EXPECT_THAT(sql, HasSubstr("case when exists (select 1 from pg_catalog.pg_class v where "
-                             "v.relname in ('MixedCase', 'mixedcase', "
-                             "pg_catalog.lower('MixedCase')) and "
-                             "pg_catalog.pg_table_is_visible(v.oid)) then c.relname in "));
-  EXPECT_THAT(sql, HasSubstr("and pg_catalog.pg_table_is_visible(c.oid) else false end"));
-  EXPECT_THAT(sql, Not(HasSubstr("~~")));
-  EXPECT_THAT(sql, Not(HasSubstr("nspname")));
+  // What the path finds by the name is what the name means, and only that.
+  EXPECT_EQ(Condition("MixedCase"),
+            "((c.relname in ('MixedCase', 'mixedcase', pg_catalog.lower('MixedCase')) and "
+            "pg_catalog.pg_table_is_visible(c.oid)))");
 }
 
 TEST(NameCondition, AnUnqualifiedPatternMatchesEverySchemaWhenThePathFindsNothing) {
   const std::string sql = Condition("Mixed_Case");
-  EXPECT_THAT(sql, HasSubstr("and pg_catalog.pg_table_is_visible(c.oid) else (c.relname in"));
+  EXPECT_THAT(sql, HasSubstr("((c.relname in ('Mixed_Case', 'mixed_case', "
+                             "pg_catalog.lower('Mixed_Case')) and "
+                             "pg_catalog.pg_table_is_visible(c.oid)) or (not exists (select 1 "
+                             "from pg_catalog.pg_class v where v.relname in ('Mixed_Case', "
+                             "'mixed_case', pg_catalog.lower('Mixed_Case')) and "
+                             "pg_catalog.pg_table_is_visible(v.oid)) and (c.relname in"));
   EXPECT_THAT(sql, HasSubstr("c.relname operator(pg_catalog.~~) 'Mixed_Case' or c.relname "
                              "operator(pg_catalog.~~) 'mixed_case' or"));
   EXPECT_THAT(sql, Not(HasSubstr("nspname")));
@@ -79,10 +80,9 @@ TEST(NameCondition, AnUnqualifiedPatternMatchesEverySchemaWhenThePathFindsNothin
 
 TEST(NameCondition, AQuotedPartMatchesExactly) {
   const std::string sql = Condition("\"MixedCase\"");
-  EXPECT_THAT(sql, HasSubstr("v.relname = 'MixedCase' and"));
-  EXPECT_THAT(sql, HasSubstr("then c.relname = 'MixedCase' and"));
-  EXPECT_THAT(sql, HasSubstr("else false end"));
-  EXPECT_THAT(Condition("\"all%\""), HasSubstr("else false end"));
+  EXPECT_EQ(sql, "((c.relname = 'MixedCase' and pg_catalog.pg_table_is_visible(c.oid)))");
+  EXPECT_EQ(Condition("\"all%\""),
+            "((c.relname = 'all%' and pg_catalog.pg_table_is_visible(c.oid)))");
   EXPECT_THAT(sql, Not(HasSubstr("mixedcase")));
   EXPECT_THAT(sql, Not(HasSubstr("~~")));
 }
@@ -99,7 +99,9 @@ TEST(NameCondition, QualifiedNamesMatchTheSchemaAndNeedNoSearchPath) {
 
 TEST(NameCondition, TextsAreEscapedAndFunctionsUseTheirOwnCatalogue) {
   const std::string sql = NameCondition("it's", kFunctionNames, "p", "n.nspname", Quoted, Lower);
-  EXPECT_THAT(sql, HasSubstr("from pg_catalog.pg_proc v where v.proname in ('it''s'"));
+  EXPECT_THAT(sql, HasSubstr("p.proname in ('it''s'"));
+  EXPECT_THAT(NameCondition("it_s", kFunctionNames, "p", "n.nspname", Quoted, Lower),
+              HasSubstr("from pg_catalog.pg_proc v where v.proname in ('it_s'"));
   EXPECT_THAT(sql, HasSubstr("pg_catalog.pg_function_is_visible(p.oid)"));
   EXPECT_THAT(sql, Not(HasSubstr("'it's'")));
 }

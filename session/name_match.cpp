@@ -25,7 +25,8 @@ std::string PatternMatch(std::string_view column, const NamePart& part,
   if (part.Quoted) return LiteralMatch(column, part, literal, lowerCase);
   const std::string like = " operator(pg_catalog.~~) ";
   const std::string col(column);
-  std::string sql = "(" + LiteralMatch(column, part, literal, lowerCase);
+  std::string sql = "(";
+  sql += LiteralMatch(column, part, literal, lowerCase);
   sql += " or " + col + like + literal(part.Text);
   sql += " or " + col + like + literal(lowerCase(part.Text));
   sql += " or " + col + like + "pg_catalog.lower(" + literal(part.Text) + "))";
@@ -50,7 +51,8 @@ std::string UnqualifiedCondition(const NamePart& part, const CatalogueNames& nam
                                  const std::function<std::string(std::string_view)>& lowerCase) {
   const std::string column = std::string(alias) + "." + std::string(names.NameColumn);
   const std::string visible = std::string(names.Visible);
-  std::string sql = "((" + LiteralMatch(column, part, literal, lowerCase);
+  std::string sql = "((";
+  sql += LiteralMatch(column, part, literal, lowerCase);
   sql += " and " + visible + "(" + std::string(alias) + ".oid))";
   if (!IsPattern(part)) return sql + ")";
   sql += " or (not exists (select 1 from " + std::string(names.Table) + " v where ";
@@ -94,13 +96,14 @@ std::string NameCondition(const char* name, const CatalogueNames& names, std::st
     case 1:
       return UnqualifiedCondition(parts[0], names, alias, literal, lowerCase);
     case 2: {
-      std::string sql = "(" + PatternMatch(schemaColumn, parts[0], literal, lowerCase);
+      std::string sql = "(";
+      sql += PatternMatch(schemaColumn, parts[0], literal, lowerCase);
       return sql + " and " + PatternMatch(column, parts[1], literal, lowerCase) + ")";
     }
     case 3: {
       // A catalogue (database) part names the connection's own database.
-      std::string sql =
-          "(" + PatternMatch("pg_catalog.current_database()", parts[0], literal, lowerCase);
+      std::string sql = "(";
+      sql += PatternMatch("pg_catalog.current_database()", parts[0], literal, lowerCase);
       sql += " and " + PatternMatch(schemaColumn, parts[1], literal, lowerCase);
       return sql + " and " + PatternMatch(column, parts[2], literal, lowerCase) + ")";
     }

@@ -88,7 +88,9 @@ std::string TBWKISQLMetaData::Escaper::Literal(const std::string& text) {
   ParameterValue value;
   value.data = text;
   values_.push_back(std::move(value));
-  return "$" + std::to_string(values_.size());
+  std::string marker = "$";
+  marker += std::to_string(values_.size());
+  return marker;
 }
 
 SQLResult TBWKISQLMetaData::getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) {

@@ -1,6 +1,7 @@
 #include "session/catalogue_query.h"
 
 #include "common/messages.h"
+#include "session/statement_parameters.h"
 #include "session/statement_reuse.h"
 
 namespace bwk {
@@ -12,7 +13,7 @@ Result<ResultPtr> RunCatalogueQuery(ServerSession& session, const std::string& s
   std::vector<const ParameterValue*> pointers;
   pointers.reserve(values.size());
   for (const ParameterValue& value : values) pointers.push_back(&value);
-  return JudgeResult(handle, RunHostStatement(session, handle, sql, pointers, MarkerSyntax{}),
+  return JudgeResult(handle, RunHostStatement(session, handle, sql, pointers, ReadingOf(handle)),
                      kAcceptTuplesOk);
 }
 

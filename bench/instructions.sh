@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions per unit of work, per client and per library, counted with
 # callgrind in the benchmark process (the server's work is not in it): per
-# row of a bulk read, per point query, and per getColumns call. Each client runs the work twice
+# row of a bulk read, per point query, and per getColumns and getIndices call. Each client runs the work twice
 # in separate processes, at a low and a high count; the difference divided
 # by the difference in counts leaves out what a run costs once (loading,
 # connecting, warming up).
@@ -87,6 +87,7 @@ done
 for mode in libpq driver; do
   per_unit point-param point-param-queries "$mode" "$queries"
   per_unit columns columns "$mode" $((queries / 10))
+  per_unit indices indices "$mode" $((queries / 10))
 done
 # The public workloads, per query (bench/src/public_workloads.h).
 for mode in libpq driver; do

@@ -7,6 +7,7 @@
 #include "driver/error_message_copy.h"
 #include "driver/interface_guard.h"
 #include "driver/server_call.h"
+#include "session/catalogue_query.h"
 #include "session/metadata_statements.h"
 #include "session/name_match.h"
 #include "session/run_query.h"
@@ -17,11 +18,17 @@ TBWKISQLMetaData::TBWKISQLMetaData(Ref<TBWKISQLConnection> connection)
     : Connection(std::move(connection)) {}
 
 SQLResult TBWKISQLMetaData::OpenMetaDataCursor(const std::string& sql, ISQLCursor** Cursor) {
+  return OpenCursorOver(
+      [&] { return RunQuery(Connection->Session().Handle(), sql, kAcceptTuplesOk); }, Cursor);
+}
+
+SQLResult TBWKISQLMetaData::OpenCursorOver(const std::function<Result<ResultPtr>()>& run,
+                                           ISQLCursor** Cursor) {
   if (!Cursor) return SQL_ERROR;
   *Cursor = nullptr;
   return GuardedServerCall(Connection->Session(), ErrorText, [&]() -> Status {
     ErrorText.clear();
-    Result<ResultPtr> result = RunQuery(Connection->Session().Handle(), sql, kAcceptTuplesOk);
+    Result<ResultPtr> result = run();
     if (!result.Ok()) return std::move(result).Failure();
     Result<ISQLCursor*> cursor = TBWKISQLCursor::ForMetaData(Connection, std::move(*result));
     if (!cursor.Ok()) return std::move(cursor).Failure();
@@ -30,23 +37,29 @@ SQLResult TBWKISQLMetaData::OpenMetaDataCursor(const std::string& sql, ISQLCurso
   });
 }
 
-SQLResult TBWKISQLMetaData::OpenBuiltCursor(const StatementBuilder& build, ISQLCursor** Cursor) {
+SQLResult TBWKISQLMetaData::OpenBuiltCursor(const StatementBuilder& build, ISQLCursor** Cursor,
+                                            bool parameters) {
   if (!Cursor) return SQL_ERROR;
   *Cursor = nullptr;
   std::string sql;
+  std::vector<ParameterValue> values;
   SQLResult built = Guarded(ErrorText, [&]() -> Status {
     ErrorText.clear();
     Escaper escape(Connection->Session().Handle());
+    if (parameters) escape.TakeParameters();
     Result<std::string> statement = build(escape);
     // A text that could not be escaped fails the request; what was built
     // with it is never sent.
     if (!escape.Failure().Ok()) return escape.Failure();
     if (!statement.Ok()) return std::move(statement).Failure();
     sql = std::move(statement).Value();
+    values = escape.Values();
     return {};
   });
   if (built != SQL_SUCCESS) return built;
-  return OpenMetaDataCursor(sql, Cursor);
+  if (!parameters) return OpenMetaDataCursor(sql, Cursor);
+  return OpenCursorOver([&] { return RunCatalogueQuery(Connection->Session(), sql, values); },
+                        Cursor);
 }
 
 TBWKISQLMetaData::Escaper::Escaper(PGconn* conn) : conn_(conn) {
@@ -67,6 +80,19 @@ std::string TBWKISQLMetaData::Escaper::operator()(const std::string& text) {
   return std::string(escaped.data(), n);
 }
 
+std::string TBWKISQLMetaData::Escaper::Literal(const std::string& text) {
+  // Escaped even as a parameter: a text the server's encoding rejects fails
+  // the request here, with the client library's reason, as a literal does.
+  std::string escaped = (*this)(text);
+  if (!markers_) return "'" + escaped + "'";
+  ParameterValue value;
+  value.data = text;
+  values_.push_back(std::move(value));
+  std::string marker = "$";
+  marker += std::to_string(values_.size());
+  return marker;
+}
+
 SQLResult TBWKISQLMetaData::getObjectList(std::int32_t ObjType, ISQLCursor** Cursor) {
   return OpenBuiltCursor(
       [&](Escaper& escape) -> Result<std::string> {
@@ -84,7 +110,8 @@ SQLResult TBWKISQLMetaData::getObjectList(std::int32_t ObjType, ISQLCursor** Cur
 std::string TBWKISQLMetaData::Condition(Escaper& escape, const char* name,
                                         const CatalogueNames& names, std::string_view alias) {
   return NameCondition(
-      name, names, alias, "n.nspname", [&escape](const std::string& text) { return escape(text); },
+      name, names, alias, "n.nspname",
+      [&escape](const std::string& text) { return escape.Literal(text); },
       [](std::string_view text) { return LowerCase(text); });
 }
 
@@ -116,12 +143,13 @@ SQLResult TBWKISQLMetaData::getColumns(const char* TableName, const char* Column
                                        std::uint32_t ColType, ISQLCursor** Cursor) {
   return OpenBuiltCursor(
       [&](Escaper& escape) -> Result<std::string> {
-        return ColumnsStatement(escape(Connection->Session().DatabaseName()),
-                                Condition(escape, TableName, kRelationNames, "c"),
-                                escape(NamePattern(ColumnName, /*lowerCase=*/false)),
+        // The condition's markers come first, then the pattern's.
+        const std::string condition = Condition(escape, TableName, kRelationNames, "c");
+        const std::string pattern = escape.Literal(NamePattern(ColumnName, /*lowerCase=*/false));
+        return ColumnsStatement(escape(Connection->Session().DatabaseName()), condition, pattern,
                                 MaskFilter("COLUMN_TYPE", ColType));
       },
-      Cursor);
+      Cursor, /*parameters=*/true);
 }
 
 // Procedure parameters are not listed: success without a cursor, nothing sent.
@@ -138,7 +166,7 @@ SQLResult TBWKISQLMetaData::getIndices(const char* TableName, std::uint32_t Inde
                                 Condition(escape, TableName, kRelationNames, "C2"),
                                 MaskFilter("INDEX_TYPE", IndexType));
       },
-      Cursor);
+      Cursor, /*parameters=*/true);
 }
 
 SQLResult TBWKISQLMetaData::getErrorMessage(char* Error) {

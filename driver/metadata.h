@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/status.h"
+#include "convert/parameter_value.h"
 #include "dbxpress.h"
 #include "driver/connection.h"
 #include "driver/ref_counted.h"
 #include "session/name_match.h"
+#include "session/run_query.h"
 
 namespace bwk {
 
@@ -47,27 +50,41 @@ class TBWKISQLMetaData final : public RefCounted<ISQLMetaData> {
  private:
   ~TBWKISQLMetaData() override = default;
 
-  // Escapes texts for a string literal by the server connection's own
-  // rules while a statement is built. The first failure (no server
-  // connection: "No PPGconn Connection handle."; a text the server's
-  // encoding rejects) is kept, and every text from then on escapes to
-  // nothing: the statement is not sent.
+  // Writes texts into a statement while it is built: escaped by the server
+  // connection's own rules into a string literal, or as parameter values
+  // behind markers $1 ... $n (checked as a literal would be, sent as they
+  // are). The first failure (no server connection: "No PPGconn Connection
+  // handle."; a text the server's encoding rejects) is kept, and every text
+  // from then on escapes to nothing: the statement is not sent.
   class Escaper {
    public:
     explicit Escaper(PGconn* conn);
+    // The text escaped, for the inside of a string literal.
     std::string operator()(const std::string& text);
+    // The text as a string literal, or as the next marker when the
+    // statement takes its texts as parameters (TakeParameters).
+    std::string Literal(const std::string& text);
+    void TakeParameters() { markers_ = true; }
+    bool TakesParameters() const { return markers_; }
+    const std::vector<ParameterValue>& Values() const { return values_; }
     const Status& Failure() const { return failure_; }
 
    private:
     PGconn* conn_;
     Status failure_;
+    bool markers_ = false;
+    std::vector<ParameterValue> values_;
   };
   using StatementBuilder = std::function<Result<std::string>(Escaper&)>;
 
   // Empties ErrorText, builds a statement and opens a cursor over its rows.
   // A failure while building (the escaper's, or the builder's own) is the
-  // request's failure, with its reason in ErrorText.
-  SQLResult OpenBuiltCursor(const StatementBuilder& build, ISQLCursor** Cursor);
+  // request's failure, with its reason in ErrorText. A statement built with
+  // parameters (`parameters`) runs through RunCatalogueQuery, kept prepared.
+  SQLResult OpenBuiltCursor(const StatementBuilder& build, ISQLCursor** Cursor,
+                            bool parameters = false);
+  // Opens the cursor over what `run` returns.
+  SQLResult OpenCursorOver(const std::function<Result<ResultPtr>()>& run, ISQLCursor** Cursor);
   // The condition that selects what a host's object name means (name_match.h),
   // over the object `alias` of the statement, whose schema is n.nspname.
   static std::string Condition(Escaper& escape, const char* name, const CatalogueNames& names,

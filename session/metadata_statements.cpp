@@ -120,7 +120,7 @@ const std::string& ColumnsFormat() {
       "pg_catalog.pg_attrdef d on (a.attrelid=d.adrelid and a.attnum=d.adnum) where (c.relkind "
       "in ('r', 'p')) and (a.attrelid=c.oid) and (a.attnum>=1 or (a.attnum=-2 and "
       "a.attname='oid')) and (c.relname operator(pg_catalog.!~) '^pg_') and (a.atttypid=t.oid) "
-      "and %s and a.attname operator(pg_catalog.~~) '%s' order by n.nspname, c.relname, "
+      "and %s and a.attname operator(pg_catalog.~~) %s order by n.nspname, c.relname, "
       "a.attnum) as Q1%s;";
   return format;
 }

@@ -45,11 +45,12 @@ std::string MaskFilter(std::string_view column, std::uint32_t mask);
 // `database` is the escaped database name.
 std::string ObjectListStatement(std::int32_t type, std::string_view database);
 
-// The pattern requests. `database` and `columnPattern` are escaped texts;
-// each condition comes from NameCondition (name_match.h) over the aliases the
-// statements give the named objects: c (tables, columns), p (procedures) and
-// C2 (the indexed table), with n.nspname their schema's name. `filter` comes
-// from MaskFilter.
+// The pattern requests. `database` is an escaped text; `columnPattern` is
+// the column pattern as the statement holds it, a string literal or a
+// parameter marker; each condition comes from NameCondition (name_match.h)
+// over the aliases the statements give the named objects: c (tables,
+// columns), p (procedures) and C2 (the indexed table), with n.nspname their
+// schema's name. `filter` comes from MaskFilter.
 std::string TablesStatement(std::string_view database, std::string_view tableCondition,
                             std::string_view filter);
 std::string ProceduresStatement(std::string_view database, std::string_view procedureCondition,

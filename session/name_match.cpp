@@ -6,25 +6,31 @@ namespace {
 // `column` equals the part: exactly when quoted, else as given or
 // lowercased on either side.
 std::string LiteralMatch(std::string_view column, const NamePart& part,
-                         const LiteralEscaper& escape,
+                         const LiteralWriter& literal,
                          const std::function<std::string(std::string_view)>& lowerCase) {
-  const std::string given = "'" + escape(part.Text) + "'";
-  if (part.Quoted) return std::string(column) + " = " + given;
-  return std::string(column) + " in (" + given + ", '" + escape(lowerCase(part.Text)) +
-         "', pg_catalog.lower(" + given + "))";
+  // Written one after the other: markers are numbered in the order of the
+  // calls.
+  std::string sql(column);
+  if (part.Quoted) return sql + " = " + literal(part.Text);
+  sql += " in (" + literal(part.Text);
+  sql += ", " + literal(lowerCase(part.Text));
+  sql += ", pg_catalog.lower(" + literal(part.Text) + "))";
+  return sql;
 }
 
 // The literal match, or else the part read as a LIKE pattern the same ways.
 std::string PatternMatch(std::string_view column, const NamePart& part,
-                         const LiteralEscaper& escape,
+                         const LiteralWriter& literal,
                          const std::function<std::string(std::string_view)>& lowerCase) {
-  if (part.Quoted) return LiteralMatch(column, part, escape, lowerCase);
-  const std::string given = "'" + escape(part.Text) + "'";
+  if (part.Quoted) return LiteralMatch(column, part, literal, lowerCase);
   const std::string like = " operator(pg_catalog.~~) ";
   const std::string col(column);
-  return "(" + LiteralMatch(column, part, escape, lowerCase) + " or " + col + like + given +
-         " or " + col + like + "'" + escape(lowerCase(part.Text)) + "' or " + col + like +
-         "pg_catalog.lower(" + given + "))";
+  std::string sql = "(";
+  sql += LiteralMatch(column, part, literal, lowerCase);
+  sql += " or " + col + like + literal(part.Text);
+  sql += " or " + col + like + literal(lowerCase(part.Text));
+  sql += " or " + col + like + "pg_catalog.lower(" + literal(part.Text) + "))";
+  return sql;
 }
 
 // A part that reads as a LIKE pattern: unquoted, with a wildcard or the
@@ -35,19 +41,25 @@ bool IsPattern(const NamePart& part) {
 
 // An unqualified name: the object the search path finds by that name if
 // there is one, as a statement would; else, for a pattern, every object it
-// matches in every schema, and for a plain name none.
+// matches in every schema, and for a plain name none. Written as "found, or
+// else (when nothing is found) the pattern": an object found is itself the
+// proof that something is, so a plain name needs no test of the search path
+// beyond its own, and the planner reaches the object through the name's
+// index even with the name as a parameter.
 std::string UnqualifiedCondition(const NamePart& part, const CatalogueNames& names,
-                                 std::string_view alias, const LiteralEscaper& escape,
+                                 std::string_view alias, const LiteralWriter& literal,
                                  const std::function<std::string(std::string_view)>& lowerCase) {
   const std::string column = std::string(alias) + "." + std::string(names.NameColumn);
   const std::string visible = std::string(names.Visible);
-  const std::string found =
-      "exists (select 1 from " + std::string(names.Table) + " v where " +
-      LiteralMatch("v." + std::string(names.NameColumn), part, escape, lowerCase) + " and " +
-      visible + "(v.oid))";
-  return "(case when " + found + " then " + LiteralMatch(column, part, escape, lowerCase) +
-         " and " + visible + "(" + std::string(alias) + ".oid) else " +
-         (IsPattern(part) ? PatternMatch(column, part, escape, lowerCase) : "false") + " end)";
+  std::string sql = "((";
+  sql += LiteralMatch(column, part, literal, lowerCase);
+  sql += " and " + visible + "(" + std::string(alias) + ".oid))";
+  if (!IsPattern(part)) return sql + ")";
+  sql += " or (not exists (select 1 from " + std::string(names.Table) + " v where ";
+  sql += LiteralMatch("v." + std::string(names.NameColumn), part, literal, lowerCase);
+  sql += " and " + visible + "(v.oid)) and ";
+  sql += PatternMatch(column, part, literal, lowerCase);
+  return sql + "))";
 }
 
 }  // namespace
@@ -75,22 +87,26 @@ std::vector<NamePart> SplitQualifiedName(std::string_view name) {
 }
 
 std::string NameCondition(const char* name, const CatalogueNames& names, std::string_view alias,
-                          std::string_view schemaColumn, const LiteralEscaper& escape,
+                          std::string_view schemaColumn, const LiteralWriter& literal,
                           const std::function<std::string(std::string_view)>& lowerCase) {
   if (!name) return "true";
   const std::vector<NamePart> parts = SplitQualifiedName(name);
   const std::string column = std::string(alias) + "." + std::string(names.NameColumn);
   switch (parts.size()) {
     case 1:
-      return UnqualifiedCondition(parts[0], names, alias, escape, lowerCase);
-    case 2:
-      return "(" + PatternMatch(schemaColumn, parts[0], escape, lowerCase) + " and " +
-             PatternMatch(column, parts[1], escape, lowerCase) + ")";
-    case 3:
+      return UnqualifiedCondition(parts[0], names, alias, literal, lowerCase);
+    case 2: {
+      std::string sql = "(";
+      sql += PatternMatch(schemaColumn, parts[0], literal, lowerCase);
+      return sql + " and " + PatternMatch(column, parts[1], literal, lowerCase) + ")";
+    }
+    case 3: {
       // A catalogue (database) part names the connection's own database.
-      return "(" + PatternMatch("pg_catalog.current_database()", parts[0], escape, lowerCase) +
-             " and " + PatternMatch(schemaColumn, parts[1], escape, lowerCase) + " and " +
-             PatternMatch(column, parts[2], escape, lowerCase) + ")";
+      std::string sql = "(";
+      sql += PatternMatch("pg_catalog.current_database()", parts[0], literal, lowerCase);
+      sql += " and " + PatternMatch(schemaColumn, parts[1], literal, lowerCase);
+      return sql + " and " + PatternMatch(column, parts[2], literal, lowerCase) + ")";
+    }
     default:
       return "false";
   }

@@ -36,15 +36,18 @@ inline constexpr CatalogueNames kRelationNames{"pg_catalog.pg_class", "relname",
 inline constexpr CatalogueNames kFunctionNames{"pg_catalog.pg_proc", "proname",
                                                "pg_catalog.pg_function_is_visible"};
 
-// Escapes a text as the content of a string literal.
-using LiteralEscaper = std::function<std::string(const std::string&)>;
+// Writes a text into the statement: a string literal that holds it, or a
+// parameter marker ($n) whose value it becomes. Each call writes a new one,
+// so that the server gives every place the type its context asks for, as
+// it would an untyped literal there.
+using LiteralWriter = std::function<std::string(const std::string&)>;
 
 // The condition that selects what the host's `name` means, over the object
 // `alias` (of the kind `names` describes) and its schema's name
 // `schemaColumn`. A null name means every object. `lowerCase` lowercases an
 // unquoted part under the client's locale; the server's lower() is tried too.
 std::string NameCondition(const char* name, const CatalogueNames& names, std::string_view alias,
-                          std::string_view schemaColumn, const LiteralEscaper& escape,
+                          std::string_view schemaColumn, const LiteralWriter& literal,
                           const std::function<std::string(std::string_view)>& lowerCase);
 
 }  // namespace bwk

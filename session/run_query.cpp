@@ -26,8 +26,14 @@ Status StatementFailureAsGiven(const char* message) {
 Result<ResultPtr> RunQuery(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
                            const std::vector<const ParameterValue*>& values) {
   if (!handle) return Status::Error(std::string(MessageText(kMsgNoConnHandle)));
-  ResultPtr result(values.empty() ? Libpq.PQexec(handle, sql.c_str())
-                                  : ExecWithParameters(handle, sql, values));
+  return JudgeResult(
+      handle,
+      values.empty() ? Libpq.PQexec(handle, sql.c_str()) : ExecWithParameters(handle, sql, values),
+      accepted);
+}
+
+Result<ResultPtr> JudgeResult(PGconn* handle, PGresult* raw, AcceptedStatuses accepted) {
+  ResultPtr result(raw);
   if (!result) {
     // The message hosts know, and then the client library's reason ("no
     // connection to the server" once the connection is lost), which alone

@@ -33,6 +33,10 @@ using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 Result<ResultPtr> RunQuery(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
                            const std::vector<const ParameterValue*>& values = {});
 
+// What the client library returned for a statement sent on `handle` (a
+// result, taken over, or null), judged as RunQuery judges it.
+Result<ResultPtr> JudgeResult(PGconn* handle, PGresult* raw, AcceptedStatuses accepted);
+
 // The same, for statements whose rows are not wanted.
 Status RunStatement(PGconn* handle, const std::string& sql, AcceptedStatuses accepted,
                     const std::vector<const ParameterValue*>& values = {});

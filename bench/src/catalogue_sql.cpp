@@ -35,4 +35,21 @@ std::string ColumnsQuery(std::string_view pattern) {
          std::string(pattern) + "'";
 }
 
+std::string IndicesQuery(std::string_view pattern) {
+  return "select i.indexrelid::integer as recno, current_database()::varchar as catalog_name, "
+         "n.nspname as schema_name, c.relname as table_name, ic.relname as index_name, "
+         "(select pk.relname from pg_index pi join pg_class pk on pk.oid = pi.indexrelid "
+         "where pi.indrelid = c.oid and pi.indisprimary) as pkey_name, "
+         "a.attname as column_name, a.attnum as column_position, "
+         "(case when i.indisprimary then 6 when i.indisunique then 2 else 1 end)::int2 "
+         "as index_type, 'ad'::char as sort_order, ''::varchar as filter "
+         "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+         "join pg_index i on i.indrelid = c.oid join pg_class ic on ic.oid = i.indexrelid "
+         "cross join generate_series(0, array_upper(i.indclass, 1)) as k(n) "
+         "join pg_attribute a on a.attrelid = c.oid and a.attnum = i.indkey[k.n] "
+         "where c.relname like '" +
+         std::string(pattern) +
+         "' and a.attnum >= 1 and ic.relname !~ '^pg_' order by ic.relname, n.nspname, k.n";
+}
+
 }  // namespace bwk::bench

@@ -30,6 +30,10 @@ class Client {
   // Lists the columns of the tables whose names match `pattern`, reading
   // every value of every row; each column name goes into `digest`.
   virtual void ListColumns(const char* pattern, Digest& digest) = 0;
+  // Lists the key columns of the indexes of the tables whose names match
+  // `pattern`, reading every value of every row; each row's index name and
+  // column name go into `digest`.
+  virtual void ListIndices(const char* pattern, Digest& digest) = 0;
   // The process id of the server backend that serves this connection.
   virtual int BackendPid() = 0;
 };

@@ -137,6 +137,12 @@ class DriverClient final : public Client {
     ReadCatalogue(cursor.get(), 5, digest);  // COLUMN_NAME
   }
 
+  void ListIndices(const char* pattern, Digest& digest) override {
+    Held<ISQLCursor> cursor;
+    Check(metadata_->getIndices(pattern, maskAny, cursor.Out()), metadata_.get(), "getIndices");
+    ReadCatalogue(cursor.get(), 5, digest, 7);  // INDEX_NAME, COLUMN_NAME
+  }
+
   int BackendPid() override {
     Held<ISQLCursor> cursor;
     Check(command_->executeImmediate("select pg_backend_pid()", cursor.Out()), command_.get(),
@@ -174,14 +180,15 @@ class DriverClient final : public Client {
 
   // Every value through the getter of its logical type, as the host kit
   // reads it.
-  static void ReadCatalogue(ISQLCursor* cursor, std::size_t nameColumn, Digest& digest) {
+  static void ReadCatalogue(ISQLCursor* cursor, std::size_t nameColumn, Digest& digest,
+                            std::size_t secondNameColumn = 0) {
     if (!cursor) throw std::runtime_error("driver: no catalogue cursor");
     hostkit::CursorReader reader;
     std::string error;
     if (!reader.Open(cursor, error)) throw std::runtime_error("driver: " + error);
     hostkit::CursorReader::Step step;
     while ((step = reader.Next(error)) == hostkit::CursorReader::Step::kRow) {
-      std::string_view name;
+      std::string_view name, secondName;
       for (std::size_t c = 0; c < reader.columns().size(); ++c) {
         const hostkit::Value& value = reader.Read(c);
         if (value.Failed()) {
@@ -189,8 +196,10 @@ class DriverClient final : public Client {
         }
         Consume(&value);
         if (c + 1 == nameColumn) name = value.bytes;
+        if (c + 1 == secondNameColumn) secondName = value.bytes;
       }
       digest.AddText(name);
+      if (secondNameColumn) digest.AddText(secondName);
     }
     if (step == hostkit::CursorReader::Step::kFailed) throw std::runtime_error("driver: " + error);
   }

@@ -124,6 +124,10 @@ class LibpqClient final : public Client {
     ReadCatalogue(ColumnsQuery(Escaped(pattern)), kColumnNameColumn, digest);
   }
 
+  void ListIndices(const char* pattern, Digest& digest) override {
+    ReadCatalogue(IndicesQuery(Escaped(pattern)), kIndexNameColumn, digest, kIndexColumnColumn);
+  }
+
   int BackendPid() override { return PQbackendPID(conn_); }
 
  private:
@@ -149,7 +153,8 @@ class LibpqClient final : public Client {
   }
 
   // Every value by its column's type: integers converted, the rest copied.
-  void ReadCatalogue(const std::string& sql, int nameColumn, Digest& digest) {
+  void ReadCatalogue(const std::string& sql, int nameColumn, Digest& digest,
+                     int secondNameColumn = -1) {
     Result result = Rows(sql.c_str());
     const PGresult* r = result.get();
     const int columns = PQnfields(r);
@@ -171,6 +176,7 @@ class LibpqClient final : public Client {
         Consume(&number);
       }
       digest.AddText(Text(r, i, nameColumn));
+      if (secondNameColumn >= 0) digest.AddText(Text(r, i, secondNameColumn));
     }
   }
 

@@ -8,6 +8,7 @@
 //   bwk_bench point-queries MODE N   N point queries (for callgrind)
 //   bwk_bench point-param-queries MODE N   the same, the key as a parameter
 //   bwk_bench columns MODE N         N getColumns of the bench table (for callgrind)
+//   bwk_bench indices MODE N         N getIndices of the bench table (for callgrind)
 //   bwk_bench mixed-check            cross-check libpq and the driver on table m
 //   bwk_bench mixed-once MODE WHAT ROWS  one read of m's whole read ("row") or
 //                                    of one column (for callgrind)
@@ -32,7 +33,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: bwk_bench [--benchmark_...] | check | peak-memory MODE | "
                "read-once MODE ROWS | point-queries MODE N | point-param-queries MODE N | columns "
-               "MODE N | mixed-check | "
+               "MODE N | indices MODE N | mixed-check | "
                "mixed-once MODE WHAT ROWS | public-check | public-once MODE NAME N\n");
   return 2;
 }
@@ -50,6 +51,7 @@ int RunCommand(int argc, char** argv) {
     return PointParameterQueriesOnce(ModeNamed(argv[2]), std::stoi(argv[3]));
   }
   if (command == "columns" && argc == 4) return ColumnsOnce(ModeNamed(argv[2]), std::stoi(argv[3]));
+  if (command == "indices" && argc == 4) return IndicesOnce(ModeNamed(argv[2]), std::stoi(argv[3]));
   if (command == "mixed-check" && argc == 2) return CheckMixed();
   if (command == "mixed-once" && argc == 5) {
     return MixedOnce(ModeNamed(argv[2]), argv[3], std::stol(argv[4]));

@@ -131,6 +131,15 @@ class OdbcClient final : public Client {
     ReadCatalogue(4, digest);  // COLUMN_NAME
   }
 
+  // Rows of the index keys; a table statistics row, which names no index,
+  // is read but not digested.
+  void ListIndices(const char* pattern, Digest& digest) override {
+    StatementCheck(SQLStatistics(stmt_, nullptr, 0, nullptr, 0, Text(pattern), SQL_NTS,
+                                 SQL_INDEX_ALL, SQL_QUICK),
+                   "SQLStatistics");
+    ReadCatalogue(6, digest, 9);  // INDEX_NAME, COLUMN_NAME
+  }
+
   int BackendPid() override {
     SQLCHAR sql[] = "select pg_backend_pid()";
     StatementCheck(SQLExecDirect(stmt_, sql, SQL_NTS), "SQLExecDirect");
@@ -150,7 +159,7 @@ class OdbcClient final : public Client {
   void StatementCheck(SQLRETURN rc, const char* what) { Check(rc, SQL_HANDLE_STMT, stmt_, what); }
 
   // Every value: integer columns as integers, the rest as text.
-  void ReadCatalogue(SQLUSMALLINT nameColumn, Digest& digest) {
+  void ReadCatalogue(SQLUSMALLINT nameColumn, Digest& digest, SQLUSMALLINT secondNameColumn = 0) {
     SQLSMALLINT columns = 0;
     StatementCheck(SQLNumResultCols(stmt_, &columns), "SQLNumResultCols");
     SQLSMALLINT cTypes[64];
@@ -166,20 +175,25 @@ class OdbcClient final : public Client {
     }
     char text[kNoteCapacity];
     char name[kNoteCapacity];
+    char secondName[kNoteCapacity];
     std::int32_t number = 0;
     SQLLEN length = 0;
     SQLRETURN rc;
     while ((rc = SQLFetch(stmt_)) == SQL_SUCCESS) {
+      bool named = true;
       for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-        char* out = c == nameColumn ? name : text;
+        char* out = c == nameColumn ? name : c == secondNameColumn ? secondName : text;
         SQLRETURN got = cTypes[c - 1] == SQL_C_SLONG
                             ? SQLGetData(stmt_, c, SQL_C_SLONG, &number, 0, &length)
                             : SQLGetData(stmt_, c, SQL_C_CHAR, out, kNoteCapacity, &length);
         StatementCheck(got, "SQLGetData");
+        if (c == nameColumn && length == SQL_NULL_DATA) named = false;
         Consume(out);
         Consume(&number);
       }
+      if (!named) continue;
       digest.AddText(name);
+      if (secondNameColumn) digest.AddText(secondName);
     }
     if (rc != SQL_NO_DATA) StatementCheck(rc, "SQLFetch");
     StatementCheck(SQLFreeStmt(stmt_, SQL_CLOSE), "SQLFreeStmt");

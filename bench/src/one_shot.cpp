@@ -114,4 +114,12 @@ int ColumnsOnce(Mode mode, int count) {
   return digest.Count() == static_cast<std::uint64_t>(count) * kColumnCount ? 0 : 1;
 }
 
+int IndicesOnce(Mode mode, int count) {
+  auto client = Connect(mode);
+  Warm(*client);
+  Digest digest;
+  for (int i = 0; i < count; ++i) client->ListIndices(kTablePattern, digest);
+  return digest.Count() == static_cast<std::uint64_t>(count) * 2 ? 0 : 1;  // t_pkey, id
+}
+
 }  // namespace bwk::bench

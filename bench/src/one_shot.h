@@ -28,6 +28,8 @@ int PointParameterQueriesOnce(Mode mode, int count);
 
 // Connects, warms up and lists the bench table's columns `count` times.
 int ColumnsOnce(Mode mode, int count);
+// Connects, warms up and lists the bench table's index keys `count` times.
+int IndicesOnce(Mode mode, int count);
 
 }  // namespace bwk::bench
 

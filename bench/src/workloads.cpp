@@ -8,6 +8,9 @@ namespace {
 // Tables matching kTablePattern, and the columns of the bench table.
 constexpr std::uint64_t kTablesPerCall = 1;
 constexpr std::uint64_t kColumnsPerCall = kColumnCount;
+// The bench table's one index, its primary key on one column: a row of two
+// names.
+constexpr std::uint64_t kIndexNamesPerCall = 2;
 
 // A stride prime to any table size used keeps consecutive keys apart.
 constexpr long kKeyStride = 7919;
@@ -26,6 +29,8 @@ std::string_view WorkloadName(Workload workload) {
       return "tables";
     case Workload::kColumns:
       return "columns";
+    case Workload::kIndices:
+      return "indices";
   }
   return "?";
 }
@@ -41,6 +46,8 @@ std::uint64_t ExpectedCount(Workload workload, long tableRows) {
       return kCatalogueCalls * kTablesPerCall;
     case Workload::kColumns:
       return kCatalogueCalls * kColumnsPerCall;
+    case Workload::kIndices:
+      return kCatalogueCalls * kIndexNamesPerCall;
   }
   return 0;
 }
@@ -77,6 +84,9 @@ void RunWorkload(Workload workload, Client& client, long tableRows, Digest& dige
     case Workload::kColumns:
       for (int i = 0; i < kCatalogueCalls; ++i) client.ListColumns(kTablePattern, digest);
       break;
+    case Workload::kIndices:
+      for (int i = 0; i < kCatalogueCalls; ++i) client.ListIndices(kTablePattern, digest);
+      break;
   }
 }
 
@@ -86,6 +96,7 @@ void Warm(Client& client) {
   client.ReadRowByKey(1, ignored);
   client.ListTables(kTablePattern, ignored);
   client.ListColumns(kTablePattern, ignored);
+  client.ListIndices(kTablePattern, ignored);
 }
 
 }  // namespace bwk::bench

@@ -1,4 +1,4 @@
-// The four things the benchmarks time, the same for every client: one bulk
+// The things the benchmarks time, the same for every client: one bulk
 // read of the whole table, point queries by key, and catalogue listings.
 #ifndef BWK_BENCH_WORKLOADS_H
 #define BWK_BENCH_WORKLOADS_H
@@ -20,12 +20,12 @@ inline constexpr const char* kTablePattern = "t";
 inline constexpr int kPointQueries = 10000;
 inline constexpr int kCatalogueCalls = 1000;
 
-enum class Workload { kBulk, kPoint, kPointParameter, kTables, kColumns };
-inline constexpr Workload kWorkloads[] = {Workload::kBulk, Workload::kPoint,
+enum class Workload { kBulk, kPoint, kPointParameter, kTables, kColumns, kIndices };
+inline constexpr Workload kWorkloads[] = {Workload::kBulk,           Workload::kPoint,
                                           Workload::kPointParameter, Workload::kTables,
-                                          Workload::kColumns};
+                                          Workload::kColumns,        Workload::kIndices};
 
-// "bulk", "point", "point-param", "tables" or "columns".
+// "bulk", "point", "point-param", "tables", "columns" or "indices".
 std::string_view WorkloadName(Workload workload);
 
 // What one run of the workload reads (rows of the table, or names from the

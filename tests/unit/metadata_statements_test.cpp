@@ -150,7 +150,7 @@ TEST(PatternStatements, PutEachTextInItsPlaceAndEndWithTheFilter) {
        {"'<0>' as CATALOG_NAME", "where <1> order by"}},
       {"columns",
        [](auto& t, auto& f) { return ColumnsStatement(t[0], t[1], t[2], f); },
-       {"'<0>' as CATALOG_NAME", "and <1> and", "attname operator(pg_catalog.~~) '<2>'"}},
+       {"'<0>' as CATALOG_NAME", "and <1> and", "attname operator(pg_catalog.~~) <2>"}},
       {"indices",
        [](auto& t, auto& f) { return IndicesStatement(t[0], t[1], f); },
        {"'<0>'::varchar as CATALOG_NAME", "and <1> order by"}},
@@ -171,7 +171,7 @@ TEST(PatternStatements, PutEachTextInItsPlaceAndEndWithTheFilter) {
 }
 
 TEST(PatternStatements, KeepPercentSignsOfPatternsAsSent) {
-  EXPECT_THAT(ColumnsStatement("db", "true", "%%", ""),
+  EXPECT_THAT(ColumnsStatement("db", "true", "'%%'", ""),
               HasSubstr("attname operator(pg_catalog.~~) '%%'"));
   EXPECT_THAT(IndicesStatement("db", "C2.relname like 'a%b_'", ""),
               HasSubstr("and C2.relname like 'a%b_' order by"));
@@ -187,7 +187,7 @@ TEST(CatalogueStatements, NameEveryCatalogueObjectWithItsSchema) {
   }
   statements.push_back(TablesStatement("db", "true", ""));
   statements.push_back(ProceduresStatement("db", "true", ""));
-  statements.push_back(ColumnsStatement("db", "true", "%", ""));
+  statements.push_back(ColumnsStatement("db", "true", "'%'", ""));
   statements.push_back(IndicesStatement("db", "true", ""));
   const char* objects[] = {"pg_class",    "pg_namespace",     "pg_type",      "pg_proc",
                            "pg_user",     "pg_roles",         "pg_group",     "pg_database",

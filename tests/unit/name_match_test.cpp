@@ -14,10 +14,11 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string Doubled(const std::string& text) {
-  std::string out;
+// A string literal of `text`, its quotes doubled.
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
   for (char c : text) out += c == '\'' ? "''" : std::string(1, c);
-  return out;
+  return out + "'";
 }
 
 std::string Lower(std::string_view text) {
@@ -27,7 +28,7 @@ std::string Lower(std::string_view text) {
 }
 
 std::string Condition(const char* name) {
-  return NameCondition(name, kRelationNames, "c", "n.nspname", Doubled, Lower);
+  return NameCondition(name, kRelationNames, "c", "n.nspname", Quoted, Lower);
 }
 
 TEST(SplitQualifiedName, SplitsAtDotsOutsideQuotes) {
@@ -57,19 +58,20 @@ TEST(NameCondition, NullMeansEveryObjectAndTooManyPartsNone) {
 }
 
 TEST(NameCondition, AnUnqualifiedNameMeansWhatTheSearchPathFinds) {
-  const std::string sql = Condition("MixedCase");
-  EXPECT_THAT(sql, HasSubstr("case when exists (select 1 from pg_catalog.pg_class v where "
-                             "v.relname in ('MixedCase', 'mixedcase', "
-                             "pg_catalog.lower('MixedCase')) and "
-                             "pg_catalog.pg_table_is_visible(v.oid)) then c.relname in "));
-  EXPECT_THAT(sql, HasSubstr("and pg_catalog.pg_table_is_visible(c.oid) else false end"));
-  EXPECT_THAT(sql, Not(HasSubstr("~~")));
-  EXPECT_THAT(sql, Not(HasSubstr("nspname")));
+  // What the path finds by the name is what the name means, and only that.
+  EXPECT_EQ(Condition("MixedCase"),
+            "((c.relname in ('MixedCase', 'mixedcase', pg_catalog.lower('MixedCase')) and "
+            "pg_catalog.pg_table_is_visible(c.oid)))");
 }
 
 TEST(NameCondition, AnUnqualifiedPatternMatchesEverySchemaWhenThePathFindsNothing) {
   const std::string sql = Condition("Mixed_Case");
-  EXPECT_THAT(sql, HasSubstr("and pg_catalog.pg_table_is_visible(c.oid) else (c.relname in"));
+  EXPECT_THAT(sql, HasSubstr("((c.relname in ('Mixed_Case', 'mixed_case', "
+                             "pg_catalog.lower('Mixed_Case')) and "
+                             "pg_catalog.pg_table_is_visible(c.oid)) or (not exists (select 1 "
+                             "from pg_catalog.pg_class v where v.relname in ('Mixed_Case', "
+                             "'mixed_case', pg_catalog.lower('Mixed_Case')) and "
+                             "pg_catalog.pg_table_is_visible(v.oid)) and (c.relname in"));
   EXPECT_THAT(sql, HasSubstr("c.relname operator(pg_catalog.~~) 'Mixed_Case' or c.relname "
                              "operator(pg_catalog.~~) 'mixed_case' or"));
   EXPECT_THAT(sql, Not(HasSubstr("nspname")));
@@ -78,10 +80,9 @@ TEST(NameCondition, AnUnqualifiedPatternMatchesEverySchemaWhenThePathFindsNothin
 
 TEST(NameCondition, AQuotedPartMatchesExactly) {
   const std::string sql = Condition("\"MixedCase\"");
-  EXPECT_THAT(sql, HasSubstr("v.relname = 'MixedCase' and"));
-  EXPECT_THAT(sql, HasSubstr("then c.relname = 'MixedCase' and"));
-  EXPECT_THAT(sql, HasSubstr("else false end"));
-  EXPECT_THAT(Condition("\"all%\""), HasSubstr("else false end"));
+  EXPECT_EQ(sql, "((c.relname = 'MixedCase' and pg_catalog.pg_table_is_visible(c.oid)))");
+  EXPECT_EQ(Condition("\"all%\""),
+            "((c.relname = 'all%' and pg_catalog.pg_table_is_visible(c.oid)))");
   EXPECT_THAT(sql, Not(HasSubstr("mixedcase")));
   EXPECT_THAT(sql, Not(HasSubstr("~~")));
 }
@@ -97,10 +98,45 @@ TEST(NameCondition, QualifiedNamesMatchTheSchemaAndNeedNoSearchPath) {
 }
 
 TEST(NameCondition, TextsAreEscapedAndFunctionsUseTheirOwnCatalogue) {
-  const std::string sql = NameCondition("it's", kFunctionNames, "p", "n.nspname", Doubled, Lower);
-  EXPECT_THAT(sql, HasSubstr("from pg_catalog.pg_proc v where v.proname in ('it''s'"));
+  const std::string sql = NameCondition("it's", kFunctionNames, "p", "n.nspname", Quoted, Lower);
+  EXPECT_THAT(sql, HasSubstr("p.proname in ('it''s'"));
+  EXPECT_THAT(NameCondition("it_s", kFunctionNames, "p", "n.nspname", Quoted, Lower),
+              HasSubstr("from pg_catalog.pg_proc v where v.proname in ('it_s'"));
   EXPECT_THAT(sql, HasSubstr("pg_catalog.pg_function_is_visible(p.oid)"));
   EXPECT_THAT(sql, Not(HasSubstr("'it's'")));
+}
+
+// Written as parameter markers, every place of a text gets a marker of its
+// own, numbered in the order of the statement, and the value recorded for
+// each marker is the text (or its lowercase form) that place compares with,
+// as the literals are written.
+TEST(NameCondition, MarkersStandWhereTheLiteralsWouldAndCarryTheirTexts) {
+  for (const char* name : {"Mixed_Case", "\"Q\"", "S1.\"Dup\"", "db.S1.t%", "it's"}) {
+    std::vector<std::string> values;
+    const std::string marked = NameCondition(
+        name, kRelationNames, "c", "n.nspname",
+        [&values](const std::string& text) {
+          values.push_back(text);
+          return "$" + std::to_string(values.size());
+        },
+        Lower);
+    std::string filled = marked;
+    for (std::size_t n = values.size(); n >= 1; --n) {  // $12 before $1
+      const std::string marker = "$" + std::to_string(n);
+      const std::size_t at = filled.find(marker);
+      ASSERT_NE(at, std::string::npos) << name << ": " << marker;
+      EXPECT_EQ(filled.find(marker, at + 1), std::string::npos) << name << ": " << marker;
+      filled.replace(at, marker.size(), Quoted(values[n - 1]));
+    }
+    EXPECT_EQ(filled, Condition(name)) << name;
+    std::vector<std::size_t> order;  // the markers' numbers as the text reads
+    for (std::size_t at = marked.find('$'); at != std::string::npos;
+         at = marked.find('$', at + 1)) {
+      order.push_back(std::stoul(marked.substr(at + 1)));
+    }
+    ASSERT_EQ(order.size(), values.size()) << name;
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i + 1) << name;
+  }
 }
 
 }  // namespace

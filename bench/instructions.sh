@@ -10,8 +10,8 @@
 #
 # Reads ROWS/2 and ROWS rows, and runs POINT_QUERIES/2 and POINT_QUERIES
 # point queries (a twentieth of them for the public workloads but
-# one-plus-one, a tenth for getColumns). Prints one line per work and
-# client: work (bulk, point, point-param, columns or public-NAME),
+# one-plus-one, a tenth for getColumns and getIndices). Prints one line per work and
+# client: work (bulk, point, point-param, columns, indices or public-NAME),
 # mode, then instructions per unit in the driver's library, libpq, the C and
 # C++ runtime, the ODBC libraries, the host program itself, and the total
 # over every library (the dynamic loader and the like included). Then, for

@@ -74,11 +74,12 @@ tables() {
       label["point-param"] = "10,000 point queries, key as a parameter"
       label["tables"] = "1,000 getTables / SQLTables"
       label["columns"] = "1,000 getColumns / SQLColumns"
+      label["indices"] = "1,000 getIndices / SQLStatistics"
       chart["bulk"] = "bulk read"; chart["point"] = "point queries"
       chart["point-param"] = "point queries, parameter"
-      chart["tables"] = "getTables"; chart["columns"] = "getColumns"
+      chart["tables"] = "getTables"; chart["columns"] = "getColumns"; chart["indices"] = "getIndices"
       limit["bulk"] = 1.10; limit["point"] = 1.15; limit["point-param"] = 1.15
-      nworkloads = split("bulk point point-param tables columns", workloads, " ")
+      nworkloads = split("bulk point point-param tables columns indices", workloads, " ")
       split("libpq driver odbc", modes, " ")
 
       printf "Run of %s at commit %s: %s rows, median of %d repetitions, on a shared 2-core machine\n", \
@@ -156,7 +157,6 @@ tables() {
       print "| Workload | libpq | driver | psqlODBC | driver / libpq | Target | Met |"
       print "|---|---:|---:|---:|---:|---|---|"
       slimit["point-param"] = 0.60; slimit["columns"] = 1.20; slimit["indices"] = 1.20
-      label["indices"] = "1,000 getIndices / SQLStatistics"
       nserver = split("point point-param tables columns indices", sworks, " ")
       for (i = 1; i <= nserver; i++) {
         w = sworks[i]

@@ -24,7 +24,7 @@ mkdir -p "$results"
 statistics() {
   [[ -s $1 ]] || return 0
   jq -r --arg prefix "${2:-}" '.benchmarks[]
-         | select(.aggregate_name == "median" or .aggregate_name == "min")
+         | select(.aggregate_name == "median" or .aggregate_name == "min" or .aggregate_name == "cv")
          | [.aggregate_name, (.run_name | split("/") | .[0] + " " + $prefix + .[1]), .real_time,
             .cpu_time, (.server_cpu_ms // 0), (.client_user_ms // 0), (.client_system_ms // 0)]
          | @tsv' "$1"
@@ -57,6 +57,7 @@ tables() {
     function mb(kb) { return sprintf("%.0f MB", kb / 1024) }
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "–" }
     FILENAME == ARGV[1] && $1 == "min" { best[$2, $3] = $4; next }
+    FILENAME == ARGV[1] && $1 == "cv" { spread[$2, $3] = $4; next }
     FILENAME == ARGV[1] {
       real[$2, $3] = $4; cpu[$2, $3] = $5; server[$2, $3] = $6; user[$2, $3] = $7
       sysms[$2, $3] = $8; next
@@ -151,6 +152,27 @@ tables() {
           ratio(real[w, "driver"], real[w, "libpq"]), ratio(cpu[w, "driver"], cpu[w, "libpq"]), \
           ratio(server[w, "driver"], server[w, "libpq"]), grouped(li[8]), grouped(di[8]), \
           ratio(di[8], li[8])
+      }
+
+      print "\nThe mixed table m, every column of every row (int4, int8, numeric(12,2), text with"
+      print "nulls, timestamp, bool, float8, date, int2, float4, time, timestamptz, varchar(40),"
+      print "bytea), read whole by libpq with the hand conversions and by the driver with its"
+      print "getters; each repetition connects; the spread is the coefficient of variation of the"
+      print "repetitions; memory held is the peak resident size above the one before connecting:\n"
+      print "| Client library | Client | elapsed, median | fastest | spread | client CPU, median | / libpq | memory held |"
+      print "|---|---|---:|---:|---:|---:|---:|---:|"
+      for (lib = 15; lib <= 18; lib += 3) {
+        pre = lib == 18 ? "lib18-" : ""
+        for (j = 1; j <= 2; j++) {
+          m = j == 1 ? "libpq" : "driver"
+          if (!(real["mixed", pre m] > 0)) continue
+          t0 = user["mixed", pre m] + sysms["mixed", pre m]
+          base = user["mixed", pre "libpq"] + sysms["mixed", pre "libpq"]
+          k = pre "mixed-" m
+          held = (k in peak) ? mb(peak[k] - connected[k]) : "–"
+          printf "| %d | %s | %s | %s | %.0f %% | %s | %s | %s |\n", lib, m, ms(real["mixed", pre m]), \
+            ms(best["mixed", pre m]), spread["mixed", pre m] * 100, ms(t0), ratio(t0, base), held
+        }
       }
 
       print "\nServer CPU, median, of the backend that served the connection:\n"

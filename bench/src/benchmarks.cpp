@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/src/client.h"
+#include "bench/src/mixed.h"
 #include "bench/src/process_cpu.h"
 #include "bench/src/public_workloads.h"
 #include "bench/src/settings.h"
@@ -95,6 +96,7 @@ void RegisterBenchmarks() {
     for (Mode mode : kModes) Register(workload, mode);
   }
   for (Mode mode : kStreamModes) Register(Workload::kBulk, mode);
+  RegisterMixedBenchmarks();
   RegisterPublicBenchmarks();
 }
 

@@ -12,6 +12,7 @@
 //   bwk_bench mixed-check            cross-check libpq and the driver on table m
 //   bwk_bench mixed-once MODE WHAT ROWS  one read of m's whole read ("row") or
 //                                    of one column (for callgrind)
+//   bwk_bench mixed-peak MODE        peak resident size of a read of all of m
 //   bwk_bench public-check           cross-check libpq and the driver on the
 //                                    public workloads
 //   bwk_bench public-once MODE NAME N  N runs of a public workload (for callgrind)
@@ -30,11 +31,12 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: bwk_bench [--benchmark_...] | check | peak-memory MODE | "
-               "read-once MODE ROWS | point-queries MODE N | point-param-queries MODE N | columns "
-               "MODE N | indices MODE N | mixed-check | "
-               "mixed-once MODE WHAT ROWS | public-check | public-once MODE NAME N\n");
+  std::fprintf(
+      stderr,
+      "usage: bwk_bench [--benchmark_...] | check | peak-memory MODE | "
+      "read-once MODE ROWS | point-queries MODE N | point-param-queries MODE N | columns "
+      "MODE N | indices MODE N | mixed-check | "
+      "mixed-once MODE WHAT ROWS | mixed-peak MODE | public-check | public-once MODE NAME N\n");
   return 2;
 }
 
@@ -57,6 +59,7 @@ int RunCommand(int argc, char** argv) {
     return MixedOnce(ModeNamed(argv[2]), argv[3], std::stol(argv[4]));
   }
   if (command == "public-check" && argc == 2) return CheckPublic();
+  if (command == "mixed-peak" && argc == 3) return MixedPeakMemory(ModeNamed(argv[2]));
   if (command == "public-once" && argc == 5) {
     return PublicOnce(ModeNamed(argv[2]), argv[3], std::stoi(argv[4]));
   }

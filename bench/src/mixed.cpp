@@ -1,5 +1,6 @@
 #include "bench/src/mixed.h"
 
+#include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -14,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "bench/src/benchmarks.h"
 #include "bench/src/hand_values.h"
+#include "bench/src/process_cpu.h"
 #include "bench/src/settings.h"
 #include "hostkit/driver_library.h"
 #include "hostkit/error_text.h"
@@ -207,6 +211,47 @@ int CheckMixed() {
     agree = agree && same;
   }
   return agree ? 0 : 1;
+}
+
+namespace {
+
+void TimeMixed(benchmark::State& state, Mode mode) {
+  try {
+    const auto rows = static_cast<std::uint64_t>(CurrentSettings().rows);
+    MeasureRuns(
+        state, /*backend=*/-1,
+        [&] {
+          std::uint64_t count = 0;
+          benchmark::DoNotOptimize(ReadMixed(mode, "all", 0, count));
+          return count;
+        },
+        rows);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
+}  // namespace
+
+void RegisterMixedBenchmarks() {
+  for (Mode mode : {Mode::kLibpq, Mode::kDriver}) {
+    const std::string name = "mixed/" + std::string(ModeName(mode));
+    benchmark::RegisterBenchmark(name.c_str(), TimeMixed, mode)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Fastest);
+  }
+}
+
+int MixedPeakMemory(Mode mode) {
+  const long before = PeakResidentKilobytes();
+  std::uint64_t count = 0;
+  ReadMixed(mode, "all", 0, count);
+  if (count != static_cast<std::uint64_t>(CurrentSettings().rows)) return 1;
+  std::printf("mixed-%s %ld %ld\n", std::string(ModeName(mode)).c_str(), before,
+              PeakResidentKilobytes());
+  return 0;
 }
 
 }  // namespace bwk::bench

@@ -48,6 +48,15 @@ int MixedOnce(Mode mode, std::string_view what, long rows);
 // when all agree.
 int CheckMixed();
 
+// Registers "mixed/libpq" and "mixed/driver": the whole read of every
+// column of `m`, timed with its client CPU (each repetition connects, which
+// costs little beside the read).
+void RegisterMixedBenchmarks();
+
+// Reads every column of `m` once and prints "mixed-MODE BEFORE_KB PEAK_KB":
+// the process's peak resident size before connecting and after the read.
+int MixedPeakMemory(Mode mode);
+
 }  // namespace bwk::bench
 
 #endif  // BWK_BENCH_MIXED_H

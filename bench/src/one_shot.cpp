@@ -7,20 +7,11 @@
 #include <exception>
 #include <string>
 
+#include "bench/src/process_cpu.h"
 #include "bench/src/settings.h"
 #include "bench/src/workloads.h"
 
 namespace bwk::bench {
-namespace {
-
-long PeakResidentKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-}  // namespace
-
 int CheckClients() {
   const long rows = CurrentSettings().rows;
   bool agree = true;

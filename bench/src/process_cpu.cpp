@@ -1,5 +1,7 @@
 #include "bench/src/process_cpu.h"
 
+#include <sys/resource.h>
+
 #include <fstream>
 #include <string>
 
@@ -10,6 +12,12 @@ std::int64_t ProcessCpuNanoseconds(int pid) {
   std::int64_t nanoseconds = -1;
   if (!(in >> nanoseconds)) return -1;
   return nanoseconds;
+}
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 }  // namespace bwk::bench

@@ -138,6 +138,20 @@ TEST_F(DisplayWidthTest, WideAndCombiningCharactersInUtf8) {
             3u);  // a byte that is no character
 }
 
+// Text of ASCII alone is measured without the locale: a column a byte,
+// control characters included, as the locale's own count gives.
+TEST_F(DisplayWidthTest, AsciiTakesAColumnAByte) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    if (!std::setlocale(LC_CTYPE, locale)) continue;
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(DisplayWidth(""), 0u);
+    EXPECT_EQ(DisplayWidth(std::string("a\tb\x01\x7f\0c", 7)), 7u);
+    EXPECT_EQ(FittingBytes("abcdef", 4), 4u);
+    EXPECT_EQ(FittingBytes("abc", 4), 3u);
+    EXPECT_EQ(FittingBytes("ab\u00e9cd", 3), 4u);  // the accent is one column of two bytes
+  }
+}
+
 TEST_F(DisplayWidthTest, Utf8InTheCLocaleCountsCharacters) {
   std::setlocale(LC_CTYPE, "C");
   EXPECT_EQ(DisplayWidth("abc"), 3u);
@@ -188,6 +202,22 @@ TEST(TablePage, WidthsFollowThePageAndOnlyTheFirstHasAHeader) {
 TEST(Csv, ValuesAreNeverCut) {
   const std::string wide(5000, 'x');
   EXPECT_EQ(CsvRow({TextCell(wide), TextCell("a,b")}), wide + ",\"a,b\"\r\n");
+}
+
+// A value written straight into the buffer is quoted afterwards exactly as
+// AppendCsvField quotes a text.
+TEST(Csv, QuotingAWrittenTailAsAField) {
+  for (const std::string field : {"", "plain", "a,b", "say \"hi\"", "two\nlines", "cr\r", "\""}) {
+    SCOPED_TRACE(field);
+    std::string expected = "1,";
+    AppendCsvField(expected, field);
+    std::string written = "1," + field;
+    QuoteCsvTail(written, 2);
+    EXPECT_EQ(written, expected);
+  }
+  std::string quoted = "1,";
+  AppendCsvField(quoted, "a\"b");
+  EXPECT_EQ(quoted, "1,\"a\"\"b\"");
 }
 
 TEST(FormatExpandedPage, RecordHeadersAsPsqlDrawsThem) {

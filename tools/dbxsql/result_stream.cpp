@@ -65,7 +65,9 @@ bool StreamCsv(hostkit::CursorReader& reader, const StreamLayout& layout, std::o
       } else if (value.isNull) {
         if (!layout.nullText.empty()) AppendCsvField(buffer, layout.nullText);
       } else {
-        AppendCsvField(buffer, hostkit::ValueText(value));
+        const std::size_t start = buffer.size();
+        hostkit::AppendValueText(buffer, value);
+        QuoteCsvTail(buffer, start);
       }
     }
     if (!keep) ++kept.droppedRows;

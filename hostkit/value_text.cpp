@@ -109,25 +109,32 @@ void AppendClock(std::string& text, std::uint64_t hours, unsigned minutes, unsig
 }  // namespace
 
 bool AppendBcdText(std::string& text, const TBcd& bcd) {
-  if (bcd.Precision > kMaxBcdDigits) return false;
+  const int precision = bcd.Precision;
+  if (precision > kMaxBcdDigits) return false;
   const int places = bcd.SignSpecialPlaces & kBcdPlacesMask;
-  // The stored digits, with zeros in front when the places reach past them:
-  // at most 63 zeros and 64 digits.
-  char digits[2 * kMaxBcdDigits];
-  std::size_t count = places >= bcd.Precision ? places + 1 - bcd.Precision : 0;
-  std::memset(digits, '0', count);
-  std::size_t firstNonzero = SIZE_MAX;
-  for (int i = 0; i < bcd.Precision; ++i) {
+  // The digits as written: zeros in front when the places reach past the
+  // stored digits (at most 64), then the stored ones, two a byte. A nibble
+  // after an odd count of digits is no digit.
+  char digits[2 * kMaxBcdDigits + 1];
+  const int lead = places >= precision ? places + 1 - precision : 0;
+  std::memset(digits, '0', static_cast<std::size_t>(lead));
+  char* stored = digits + lead;
+  bool nonzero = false;
+  for (int i = 0; i < precision; i += 2) {
     const std::uint8_t pair = bcd.Fraction[i / 2];
-    const int digit = i % 2 == 0 ? pair >> 4 : pair & 0x0F;
-    if (digit > 9) return false;
-    if (digit != 0 && firstNonzero == SIZE_MAX) firstNonzero = count;
-    digits[count++] = static_cast<char>('0' + digit);
+    const int high = pair >> 4;
+    const int low = i + 1 < precision ? pair & 0x0F : 0;
+    if (high > 9 || low > 9) return false;
+    nonzero = nonzero || high != 0 || low != 0;
+    stored[i] = static_cast<char>('0' + high);
+    stored[i + 1] = static_cast<char>('0' + low);
   }
-  const std::size_t integerDigits = count - places;
-  const std::size_t firstKept = std::min(firstNonzero, integerDigits - 1);
-  if ((bcd.SignSpecialPlaces & kBcdSignBit) && firstNonzero != SIZE_MAX) text += '-';
-  text.append(digits + firstKept, integerDigits - firstKept);
+  const int total = lead + precision;
+  const int integerDigits = total - places;
+  int firstKept = 0;
+  while (firstKept < integerDigits - 1 && digits[firstKept] == '0') ++firstKept;
+  if ((bcd.SignSpecialPlaces & kBcdSignBit) && nonzero) text += '-';
+  text.append(digits + firstKept, static_cast<std::size_t>(integerDigits - firstKept));
   if (places > 0) {
     text += '.';
     text.append(digits + integerDigits, static_cast<std::size_t>(places));

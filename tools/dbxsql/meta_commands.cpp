@@ -96,10 +96,13 @@ const MetaCommand kCommands[] = {
     {"\\x", "[on|off|auto]", "expanded display: a record a block of NAME | VALUE lines",
      ExpandedDisplay},
     {"\\echo", "[-n] [TEXT ...]", "print the words to standard output (-n: no line end)", Echo},
-    {"\\o", "[FILE]", "send results to FILE (replaced); no FILE: to standard output", OutputTo},
-    {"\\g", "[FILE]",
+    {"\\o", "[FILE | |COMMAND]",
+     "send results to FILE (replaced) or through the shell COMMAND;\n"
+     "neither: to standard output",
+     OutputTo},
+    {"\\g", "[FILE | |COMMAND]",
      "run the statement typed so far (none: the last one again),\n"
-     "its result into FILE when given",
+     "its result into FILE or through COMMAND when given",
      nullptr},
     {"\\i", "FILE", "run the script FILE", nullptr},
     {"\\copy", "TABLE [(COLUMNS)] FROM|TO FILE|STDIN|STDOUT [CSV] [HEADER] ...",
@@ -151,10 +154,16 @@ MetaArgs ParseMetaLine(const Session& session, const std::string& line, std::str
     const auto found = variables.find(key);
     return found == variables.end() ? nullptr : &found->second;
   };
-  args.rest = SubstituteMetaVariables(line.substr(i), lookup);
+  args.raw = line.substr(i);
+  args.rest = SubstituteMetaVariables(args.raw, lookup);
   args.words = Words(args.rest);
   args.plain = MetaWords(line.substr(i), lookup);
   return args;
+}
+
+std::string OutputTarget(const MetaArgs& args) {
+  if (args.raw.starts_with("|")) return args.raw;
+  return args.plain.empty() ? "" : args.plain[0];
 }
 
 std::string MetaHelpText() {

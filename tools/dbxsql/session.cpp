@@ -92,6 +92,19 @@ bool Session::SetOutput(const std::string& path, std::string& error) {
   if (path.empty()) {
     out_ = &standardOut_;
     file_.reset();
+    pipe_.reset();
+    return true;
+  }
+  if (path.starts_with("|")) {
+    if (path.find_first_not_of(" \t", 1) == std::string::npos) {
+      error = "no command after |";
+      return false;
+    }
+    auto pipe = CommandPipe::Open(path.substr(1), error);
+    if (!pipe) return false;
+    out_ = &pipe->stream();
+    file_.reset();
+    pipe_ = std::move(pipe);
     return true;
   }
   errno = 0;
@@ -101,6 +114,7 @@ bool Session::SetOutput(const std::string& path, std::string& error) {
     return false;
   }
   out_ = file.get();
+  pipe_.reset();
   file_ = std::move(file);
   return true;
 }
@@ -143,7 +157,10 @@ bool Session::RunStatement(const std::string& sql) {
       read = StreamResult(executed.cursor.get(), layout, target, last_, error);
       executed = {};
     }
-    if (!read) {
+    // A command that stopped reading (\o |head) wants no more rows: the
+    // statement was cancelled for that, which is no failure, as in psql.
+    const bool commandDone = pipe_ && out_ == &pipe_->stream() && !*out_;
+    if (!read && !commandDone) {
       Fail(error);
       return false;
     }

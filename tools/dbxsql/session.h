@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dbxpress.h"
+#include "tools/dbxsql/command_pipe.h"
 #include "tools/dbxsql/driver_host.h"
 #include "tools/dbxsql/result_set.h"
 
@@ -40,9 +41,11 @@ class Session {
   // False (after printing the driver's text) when it failed.
   bool RunStatement(const std::string& sql);
 
-  // \o: results go to the file at `path` from now on (replaced), or to
-  // standard output again when `path` is empty. False, with the system's
-  // reason in `error`, when the file cannot be written.
+  // \o: results go to the file at `path` from now on (replaced), or to the
+  // shell command after the "|" of a `path` that begins with one, or to
+  // standard output again when `path` is empty. The command of an earlier
+  // \o is waited for. False, with the system's reason in `error`, when the
+  // file cannot be written or the command cannot be started.
   bool SetOutput(const std::string& path, std::string& error);
 
   // Prints a result as a table or CSV; kept as the last result.
@@ -90,6 +93,7 @@ class Session {
   std::ostream& standardOut_;
   std::ostream* out_;
   std::unique_ptr<std::ofstream> file_;  // \o FILE
+  std::unique_ptr<CommandPipe> pipe_;    // \o |COMMAND
   std::ostream& err_;
   ResultSet last_;
 };

@@ -9,6 +9,7 @@
 
 #include "dbxpress.h"
 #include "tools/dbxsql/catalogue_view.h"
+#include "tools/dbxsql/completion_place.h"
 #include "tools/dbxsql/display_width.h"
 #include "tools/dbxsql/result_format.h"
 #include "tools/dbxsql/server_name_form.h"
@@ -241,6 +242,54 @@ TEST(FormatExpandedPage, RecordHeadersAsPsqlDrawsThem) {
   page.rows = {{TextCell(std::string(20, 'x'))}};
   EXPECT_EQ(FormatExpandedPage(page, 1, 0),
             "-[ RECORD 1 ]-----------\nn | " + std::string(20, 'x') + "\n");
+}
+
+// Where Tab completes, as psql's basic rules tell: a relation after the
+// words that name one and in \d's argument, a column after "NAME." (an
+// alias resolved) and in a statement that names tables, a database after
+// \c, else anything.
+TEST(CompletionPlace, WhatMayStandAtTheCursor) {
+  using Kind = CompletionPlace::Kind;
+  struct Case {
+    const char* typed;
+    const char* word;
+    const char* rest;
+    Kind kind;
+    std::vector<std::string> tables;
+    const char* qualifier;
+  };
+  const Case cases[] = {
+      {"sel", "sel", "", Kind::kAny, {}, ""},
+      {"select * from cu", "cu", "", Kind::kRelation, {}, ""},
+      {"SELECT * FROM a, b", "b", "", Kind::kRelation, {}, ""},
+      {"select * from a join o", "o", "", Kind::kRelation, {}, ""},
+      {"insert into or", "or", "", Kind::kRelation, {}, ""},
+      {"update cu", "cu", "", Kind::kRelation, {}, ""},
+      {"select * from Orders o where o.to", "o.to", "", Kind::kColumn, {"orders"}, "o."},
+      {"select c.", "c.", " from customers as c", Kind::kColumn, {"customers"}, "c."},
+      {"select \"Big\".", "\"Big\".", "", Kind::kColumn, {"Big"}, "\"Big\"."},
+      {"select na", "na", " from customers", Kind::kColumn, {"customers"}, ""},
+      {"select * from customers c join orders o on c.id = o.customer_id where to",
+       "to",
+       "",
+       Kind::kColumn,
+       {"customers", "orders"},
+       ""},
+      {"update customers set em", "em", "", Kind::kColumn, {"customers"}, ""},
+      {"select 'from x' as f", "f", "", Kind::kAny, {}, ""},
+      {"\\ti", "\\ti", "", Kind::kMeta, {}, ""},
+      {"\\d cu", "cu", "", Kind::kRelation, {}, ""},
+      {"\\dt+ ", "", "", Kind::kRelation, {}, ""},
+      {"\\du b", "b", "", Kind::kAny, {}, ""},
+      {"\\c sam", "sam", "", Kind::kDatabase, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const CompletionPlace place = PlaceOf(c.typed, c.word, c.rest);
+    EXPECT_EQ(place.kind, c.kind);
+    EXPECT_EQ(place.tables, c.tables);
+    EXPECT_EQ(place.qualifier, c.qualifier);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/dbxsql/meta_commands.h"
 
 #include <cctype>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -214,7 +215,12 @@ MetaOutcome RunMetaCommand(Session& session, const std::string& line) {
   std::string name;
   MetaArgs args = ParseMetaLine(session, line, name);
   for (const MetaCommand& c : kCommands) {
-    if (c.handler && Calls(c, name, args.system)) return c.handler(session, args);
+    if (!c.handler || !Calls(c, name, args.system)) continue;
+    // The listings (\d..., \l) go through the pager as a result does.
+    const std::string_view listed = c.name;
+    std::optional<PagedScope> paged;
+    if (listed.starts_with("\\d") || listed.starts_with("\\l")) paged.emplace(session);
+    return c.handler(session, args);
   }
   session.Fail("unknown meta command " + name + " (\\? lists them)");
   return MetaOutcome::kFailed;

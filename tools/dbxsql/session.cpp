@@ -150,7 +150,7 @@ bool Session::RunStatement(const std::string& sql) {
       // At a terminal a result taller or wider than the screen goes through
       // the pager; it has ended when this block has.
       std::optional<PagedOutput> paged;
-      if (interactive && settings_.pager && out_ == &standardOut_ && TerminalRows() > 0) {
+      if (MayPage()) {
         paged.emplace(*out_, TerminalRows(), TerminalColumns());
       }
       std::ostream& target = paged ? paged->stream() : *out_;
@@ -176,9 +176,27 @@ bool Session::RunStatement(const std::string& sql) {
   return true;
 }
 
+bool Session::MayPage() const {
+  return interactive && settings_.pager && out_ == &standardOut_ && TerminalRows() > 0;
+}
+
+PagedScope::PagedScope(Session& session) : session_(session) {
+  if (!session.MayPage()) return;
+  output_ = std::make_unique<PagedOutput>(session.standardOut_, TerminalRows(), TerminalColumns());
+  session.out_ = session.paged_ = &output_->stream();
+}
+
+PagedScope::~PagedScope() {
+  if (!output_) return;
+  if (session_.out_ == session_.paged_) session_.out_ = &session_.standardOut_;
+  session_.paged_ = nullptr;
+  output_.reset();  // the held text to the screen, or waits for the pager
+}
+
 std::size_t Session::DisplayLimit() const {
   // Output to a file gets whole values.
-  const std::size_t columns = out_ == &standardOut_ ? TerminalColumns() : 0;
+  const bool screen = out_ == &standardOut_ || (paged_ && out_ == paged_);
+  const std::size_t columns = screen ? TerminalColumns() : 0;
   return columns == 0 ? 0 : std::max<std::size_t>(columns - std::min<std::size_t>(columns, 1), 8);
 }
 

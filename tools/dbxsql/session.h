@@ -14,6 +14,7 @@
 #include "dbxpress.h"
 #include "tools/dbxsql/command_pipe.h"
 #include "tools/dbxsql/driver_host.h"
+#include "tools/dbxsql/pager.h"
 #include "tools/dbxsql/result_set.h"
 
 namespace bwk::dbxsql {
@@ -88,6 +89,11 @@ class Session {
   bool interactive = false;
 
  private:
+  friend class PagedScope;
+  // Whether what is printed now may go through the pager: at a terminal,
+  // to standard output, with the pager on.
+  bool MayPage() const;
+
   Held<ISQLConnection> connection_;
   SessionSettings settings_;
   std::ostream& standardOut_;
@@ -96,6 +102,23 @@ class Session {
   std::unique_ptr<CommandPipe> pipe_;    // \o |COMMAND
   std::ostream& err_;
   ResultSet last_;
+  std::ostream* paged_ = nullptr;  // standard output through a PagedScope
+};
+
+// While one lives, what the session prints to standard output is held and
+// goes through the pager when it turns out taller or wider than the screen,
+// as a statement's result does: for the listings of meta commands. Nothing
+// changes when the session would not page a result.
+class PagedScope {
+ public:
+  explicit PagedScope(Session& session);
+  ~PagedScope();
+  PagedScope(const PagedScope&) = delete;
+  PagedScope& operator=(const PagedScope&) = delete;
+
+ private:
+  Session& session_;
+  std::unique_ptr<PagedOutput> output_;
 };
 
 }  // namespace bwk::dbxsql

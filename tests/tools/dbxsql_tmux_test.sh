@@ -7,8 +7,9 @@
 # First the README's way in, the throwaway sample server: the prompt (with
 # "#" for the superuser), \?, a statement over two lines, a meta command,
 # Ctrl-C on a half-typed statement, history (a statement of two lines as one
-# entry), Tab completion, \copy's rows typed at the prompt, Ctrl-C during a statement (cancelled, the shell goes
-# on) and on an empty prompt (nothing happens), a value cut to the screen's
+# entry), Tab completion (by where the cursor is), \copy's rows typed at the
+# prompt, the pager (for a result and a listing), Ctrl-C during a statement
+# (cancelled, the shell goes on) and on an empty prompt (nothing happens), a value cut to the screen's
 # width, an endless result streamed and stopped by Ctrl-C, \q, and the server
 # gone afterwards. Then a password
 # asked at the terminal, which must not show on the screen. Exits 77 (skip)

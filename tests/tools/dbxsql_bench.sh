@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # dbxsql beside psql on the same server: loading rows with \copy and
 # writing a large result as CSV and as an aligned table. A benchmark to
-# read, not a test: it checks
-# nothing and is not run by ctest.
+# read, not a test: it checks nothing and is not run by ctest.
 #
 #   dbxsql_bench.sh DBXSQL ENV_FILE [ROWS]
 #

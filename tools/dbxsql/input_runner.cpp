@@ -57,7 +57,7 @@ bool InputRunner::RunBuffer(const std::string& target) {
   // after it.
   std::ostream& before = session_.out();
   if (&before != &session_.standardOut()) {
-    session_.Fail("\\g FILE while \\o sends results elsewhere is not supported");
+    session_.Fail("\\g FILE or |COMMAND while \\o sends results elsewhere is not supported");
     return Outcome(false);
   }
   if (!session_.SetOutput(target, error)) {

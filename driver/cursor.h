@@ -205,6 +205,10 @@ class TBWKISQLCursor final : public RefCounted<ISQLCursor> {
   Status ReadLargeObject(int column, std::uint32_t* size, void* buffer, std::uint32_t capacity);
   // The same for a BLOB column whose bytes are in the value itself.
   Status ReadInlineBlob(int column, std::uint32_t* size, void* buffer, std::uint32_t capacity);
+  // getBlobSize and getBlob: the size into `size` or the bytes into
+  // `buffer`, after BeginGet's checks of `checked` and `isBlank`.
+  SQLResult GetBlob(std::uint16_t columnNumber, void* checked, std::int32_t* isBlank,
+                    std::uint32_t* size, void* buffer, std::uint32_t capacity);
 };
 
 }  // namespace bwk

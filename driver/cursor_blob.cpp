@@ -84,30 +84,34 @@ Status TBWKISQLCursor::ReadInlineBlob(int column, std::uint32_t* size, void* buf
   return {};
 }
 
+SQLResult TBWKISQLCursor::GetBlob(std::uint16_t columnNumber, void* checked, std::int32_t* isBlank,
+                                  std::uint32_t* size, void* buffer, std::uint32_t capacity) {
+  const auto read = [&] {
+    SQLResult status;
+    const int c = BeginGet(columnNumber, checked, isBlank, status);
+    if (c < 0) return status;
+    const Status done = Fields[c].Blob != BlobSource::kLargeObject
+                            ? ReadInlineBlob(c, size, buffer, capacity)
+                            : ReadLargeObject(c, size, buffer, capacity);
+    return Report(done, ErrorText);
+  };
+  // Only a large object is read from the server. A value in the row (text
+  // or bytes read as a BLOB, a column of every row of a large result) is
+  // read without marking a wait for the server watch.
+  const bool inRow = columnNumber >= 1 && columnNumber <= ColumnCount &&
+                     Fields[columnNumber - 1].Blob != BlobSource::kLargeObject;
+  if (inRow) return Guarded(ErrorText, read);
+  return GuardedServerCall(Connection->Session(), ErrorText, read);
+}
+
 SQLResult TBWKISQLCursor::getBlobSize(std::uint16_t ColumnNumber, std::uint32_t* Length,
                                       std::int32_t* IsBlank) {
-  return GuardedServerCall(Connection->Session(), ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Length, IsBlank, status);
-    if (c < 0) return status;
-    const Status read = Fields[c].Blob != BlobSource::kLargeObject
-                            ? ReadInlineBlob(c, Length, nullptr, 0)
-                            : ReadLargeObject(c, Length, nullptr, 0);
-    return Report(read, ErrorText);
-  });
+  return GetBlob(ColumnNumber, Length, IsBlank, Length, nullptr, 0);
 }
 
 SQLResult TBWKISQLCursor::getBlob(std::uint16_t ColumnNumber, void* Value, std::int32_t* IsBlank,
                                   std::uint32_t Length) {
-  return GuardedServerCall(Connection->Session(), ErrorText, [&] {
-    SQLResult status;
-    int c = BeginGet(ColumnNumber, Value, IsBlank, status);
-    if (c < 0) return status;
-    const Status read = Fields[c].Blob != BlobSource::kLargeObject
-                            ? ReadInlineBlob(c, nullptr, Value, Length)
-                            : ReadLargeObject(c, nullptr, Value, Length);
-    return Report(read, ErrorText);
-  });
+  return GetBlob(ColumnNumber, Value, IsBlank, nullptr, Value, Length);
 }
 
 }  // namespace bwk

@@ -1,7 +1,10 @@
 #include "hostkit/value_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace bwk::hostkit {
 namespace {
@@ -32,16 +35,20 @@ CivilDate CivilFromDays(std::int64_t z) {
   return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
 }
 
-// Appends `value` in at least `width` digits, zeros in front: as "%0*u"
-// writes it, without the cost of a format (a value is read millions of
-// times in a large result).
-void AppendPadded(std::string& text, std::uint64_t value, std::size_t width) {
-  if (width == 2 && value < 100) {
-    const char digits[2] = {static_cast<char>('0' + value / 10),
-                            static_cast<char>('0' + value % 10)};
-    text.append(digits, 2);
-    return;
+// Writes `value` in exactly `width` digits, zeros in front, ending at `end`
+// (which it returns the start of): the fields of dates and times, written
+// millions of times in a large result, without the cost of a format.
+char* PutDigits(char* end, std::uint64_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
   }
+  return end;
+}
+
+// Appends `value` in at least `width` digits, zeros in front, as "%0*u"
+// writes it.
+void AppendPadded(std::string& text, std::uint64_t value, std::size_t width) {
   char buf[24];
   const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
   const auto digits = static_cast<std::size_t>(end - buf);
@@ -52,135 +59,222 @@ void AppendPadded(std::string& text, std::uint64_t value, std::size_t width) {
 // At least four digits, and a "-" before the years before year 0 (1 BC):
 // the astronomical year as ISO 8601 writes it.
 void AppendYear(std::string& text, std::int64_t year) {
+  if (year >= 0 && year <= 9999) {
+    char buf[4];
+    text.append(PutDigits(buf + 4, static_cast<std::uint64_t>(year), 4), 4);
+    return;
+  }
   if (year < 0) text += '-';
   AppendPadded(text, static_cast<std::uint64_t>(year < 0 ? -year : year), 4);
 }
 
-void AppendMilliseconds(std::string& text, std::uint32_t ms) {
-  if (ms == 0) return;
-  text += '.';
-  AppendPadded(text, ms % 1000, 3);
-}
-
 // "-MM-DD" after a year.
 void AppendMonthDay(std::string& text, unsigned month, unsigned day) {
-  text += '-';
-  AppendPadded(text, month, 2);
-  text += '-';
-  AppendPadded(text, day, 2);
+  if (month > 99 || day > 99) {
+    text += '-';
+    AppendPadded(text, month, 2);
+    text += '-';
+    AppendPadded(text, day, 2);
+    return;
+  }
+  char buf[6] = {'-', 0, 0, '-', 0, 0};
+  PutDigits(buf + 3, month, 2);
+  PutDigits(buf + 6, day, 2);
+  text.append(buf, sizeof buf);
 }
 
-// "HH:MM:SS".
-void AppendClock(std::string& text, unsigned hours, unsigned minutes, unsigned seconds) {
-  AppendPadded(text, hours, 2);
-  text += ':';
-  AppendPadded(text, minutes, 2);
-  text += ':';
-  AppendPadded(text, seconds, 2);
+// "HH:MM:SS", and ".mmm" (`ms` % 1000) when `ms` is not 0.
+void AppendClock(std::string& text, std::uint64_t hours, unsigned minutes, unsigned seconds,
+                 std::uint32_t ms) {
+  if (hours > 99 || minutes > 99 || seconds > 99) {
+    AppendPadded(text, hours, 2);
+    text += ':';
+    AppendPadded(text, minutes, 2);
+    text += ':';
+    AppendPadded(text, seconds, 2);
+    if (ms != 0) {
+      text += '.';
+      AppendPadded(text, ms % 1000, 3);
+    }
+    return;
+  }
+  char buf[12] = {0, 0, ':', 0, 0, ':', 0, 0, '.', 0, 0, 0};
+  PutDigits(buf + 2, hours, 2);
+  PutDigits(buf + 5, minutes, 2);
+  PutDigits(buf + 8, seconds, 2);
+  PutDigits(buf + 12, ms % 1000, 3);
+  text.append(buf, ms == 0 ? 8 : 12);
 }
 
 }  // namespace
 
-std::optional<std::string> BcdText(const TBcd& bcd) {
-  if (bcd.Precision > kMaxBcdDigits) return std::nullopt;
+bool AppendBcdText(std::string& text, const TBcd& bcd) {
+  const int precision = bcd.Precision;
+  if (precision > kMaxBcdDigits) return false;
   const int places = bcd.SignSpecialPlaces & kBcdPlacesMask;
-  // The stored digits, with zeros in front when the places reach past them.
-  std::string digits(places >= bcd.Precision ? places + 1 - bcd.Precision : 0, '0');
+  // The digits as written: zeros in front when the places reach past the
+  // stored digits (at most 64), then the stored ones, two a byte. A nibble
+  // after an odd count of digits is no digit.
+  char digits[2 * kMaxBcdDigits + 1];
+  const int lead = places >= precision ? places + 1 - precision : 0;
+  std::memset(digits, '0', static_cast<std::size_t>(lead));
+  char* stored = digits + lead;
   bool nonzero = false;
-  for (int i = 0; i < bcd.Precision; ++i) {
+  for (int i = 0; i < precision; i += 2) {
     const std::uint8_t pair = bcd.Fraction[i / 2];
-    const int digit = i % 2 == 0 ? pair >> 4 : pair & 0x0F;
-    if (digit > 9) return std::nullopt;
-    nonzero = nonzero || digit != 0;
-    digits += static_cast<char>('0' + digit);
+    const int high = pair >> 4;
+    const int low = i + 1 < precision ? pair & 0x0F : 0;
+    if (high > 9 || low > 9) return false;
+    nonzero = nonzero || high != 0 || low != 0;
+    stored[i] = static_cast<char>('0' + high);
+    stored[i + 1] = static_cast<char>('0' + low);
   }
-  const std::size_t integerDigits = digits.size() - places;
-  const std::size_t firstKept = std::min(digits.find_first_not_of('0'), integerDigits - 1);
-  std::string text = (bcd.SignSpecialPlaces & kBcdSignBit) && nonzero ? "-" : "";
-  text.append(digits, firstKept, integerDigits - firstKept);
-  if (places > 0) text += "." + digits.substr(integerDigits);
+  const int total = lead + precision;
+  const int integerDigits = total - places;
+  int firstKept = 0;
+  while (firstKept < integerDigits - 1 && digits[firstKept] == '0') ++firstKept;
+  if ((bcd.SignSpecialPlaces & kBcdSignBit) && nonzero) text += '-';
+  text.append(digits + firstKept, static_cast<std::size_t>(integerDigits - firstKept));
+  if (places > 0) {
+    text += '.';
+    text.append(digits + integerDigits, static_cast<std::size_t>(places));
+  }
+  return true;
+}
+
+void AppendDayNumberText(std::string& text, std::int32_t day) {
+  const CivilDate date = CivilFromDays(static_cast<std::int64_t>(day) - kUnixEpochDay);
+  AppendYear(text, date.year);
+  AppendMonthDay(text, date.month, date.day);
+}
+
+void AppendTimeOfDayText(std::string& text, std::int32_t milliseconds) {
+  const auto ms = static_cast<std::uint32_t>(milliseconds);
+  const std::uint32_t seconds = ms / 1000;
+  AppendClock(text, seconds / 3600, seconds / 60 % 60, seconds % 60, ms % 1000);
+}
+
+void AppendTimeStampText(std::string& text, const TSQLTimeStamp& ts) {
+  AppendYear(text, ts.Year);
+  AppendMonthDay(text, ts.Month, ts.Day);
+  text += ' ';
+  AppendClock(text, ts.Hour, ts.Minute, ts.Second, ts.Fractions);
+}
+
+void AppendDoubleText(std::string& text, double value) {
+  if (std::isnan(value)) {
+    text += "NaN";
+  } else if (std::isinf(value)) {
+    text += value < 0 ? "-Infinity" : "Infinity";
+  } else {
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    text.append(buf, result.ptr);
+  }
+}
+
+void AppendHexText(std::string& text, std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const std::size_t start = text.size();
+  text.resize(start + 2 + bytes.size() * 2);
+  char* out = text.data() + start;
+  *out++ = '\\';
+  *out++ = 'x';
+  for (unsigned char b : bytes) {
+    *out++ = kDigits[b >> 4];
+    *out++ = kDigits[b & 0x0F];
+  }
+}
+
+void AppendValueText(std::string& text, const Value& value) {
+  switch (value.type) {
+    case fldBOOL:
+      text += value.integer ? "true" : "false";
+      break;
+    case fldINT16:
+    case fldUINT16:
+    case fldINT32:
+    case fldUINT32: {
+      char buf[24];
+      text.append(buf, std::to_chars(buf, buf + sizeof buf, value.integer).ptr);
+      break;
+    }
+    case fldINT64:
+    case fldBCD:
+      if (!AppendBcdText(text, value.bcd)) text += "<not a valid TBcd>";
+      break;
+    case fldFLOAT:
+      AppendDoubleText(text, value.real);
+      break;
+    case fldDATETIME:
+      AppendTimeStampText(text, value.timeStamp);
+      break;
+    case fldDATE:
+      AppendDayNumberText(text, value.dayOrTime);
+      break;
+    case fldTIME:
+      AppendTimeOfDayText(text, value.dayOrTime);
+      break;
+    case fldBYTES:
+    case fldVARBYTES:
+      AppendHexText(text, value.bytes);
+      break;
+    case fldBLOB:
+      // A streamed text or byte column arrives as a BLOB; a large object is
+      // only named, as it may be far larger than a screen.
+      if (value.subtype == fldstMEMO) {
+        text += value.bytes;
+      } else if (value.subtype != fldstLARGEOBJECT) {
+        AppendHexText(text, value.bytes);
+      } else {
+        text += "<blob " + std::to_string(value.bytes.size()) + " bytes>";
+      }
+      break;
+    default:
+      text += value.bytes;
+  }
+}
+
+std::optional<std::string> BcdText(const TBcd& bcd) {
+  std::string text;
+  if (!AppendBcdText(text, bcd)) return std::nullopt;
   return text;
 }
 
 std::string DayNumberText(std::int32_t day) {
-  const CivilDate date = CivilFromDays(static_cast<std::int64_t>(day) - kUnixEpochDay);
   std::string text;
-  AppendYear(text, date.year);
-  AppendMonthDay(text, date.month, date.day);
+  AppendDayNumberText(text, day);
   return text;
 }
 
 std::string TimeOfDayText(std::int32_t milliseconds) {
-  const auto ms = static_cast<std::uint32_t>(milliseconds);
-  const std::uint32_t seconds = ms / 1000;
   std::string text;
-  AppendClock(text, seconds / 3600, seconds / 60 % 60, seconds % 60);
-  AppendMilliseconds(text, ms % 1000);
+  AppendTimeOfDayText(text, milliseconds);
   return text;
 }
 
 std::string TimeStampText(const TSQLTimeStamp& ts) {
   std::string text;
-  text.reserve(32);
-  AppendYear(text, ts.Year);
-  AppendMonthDay(text, ts.Month, ts.Day);
-  text += ' ';
-  AppendClock(text, ts.Hour, ts.Minute, ts.Second);
-  AppendMilliseconds(text, ts.Fractions);
+  AppendTimeStampText(text, ts);
   return text;
 }
 
 std::string DoubleText(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-  char buf[64];
-  const auto result = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, result.ptr);
+  std::string text;
+  AppendDoubleText(text, value);
+  return text;
 }
 
 std::string HexText(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text = "\\x";
-  text.reserve(2 + bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0x0F];
-  }
+  std::string text;
+  AppendHexText(text, bytes);
   return text;
 }
 
 std::string ValueText(const Value& value) {
-  switch (value.type) {
-    case fldBOOL:
-      return value.integer ? "true" : "false";
-    case fldINT16:
-    case fldUINT16:
-    case fldINT32:
-    case fldUINT32:
-      return std::to_string(value.integer);
-    case fldINT64:
-    case fldBCD:
-      return BcdText(value.bcd).value_or("<not a valid TBcd>");
-    case fldFLOAT:
-      return DoubleText(value.real);
-    case fldDATETIME:
-      return TimeStampText(value.timeStamp);
-    case fldDATE:
-      return DayNumberText(value.dayOrTime);
-    case fldTIME:
-      return TimeOfDayText(value.dayOrTime);
-    case fldBYTES:
-    case fldVARBYTES:
-      return HexText(value.bytes);
-    case fldBLOB:
-      // A streamed text or byte column arrives as a BLOB; a large object is
-      // only named, as it may be far larger than a screen.
-      if (value.subtype == fldstMEMO) return std::string(value.bytes);
-      if (value.subtype != fldstLARGEOBJECT) return HexText(value.bytes);
-      return "<blob " + std::to_string(value.bytes.size()) + " bytes>";
-    default:
-      return std::string(value.bytes);
-  }
+  std::string text;
+  AppendValueText(text, value);
+  return text;
 }
 
 }  // namespace bwk::hostkit

@@ -45,6 +45,17 @@ std::string HexText(std::string_view bytes);
 // text, a large object as "<blob N bytes>", other bytes as HexText.
 std::string ValueText(const Value& value);
 
+// The same texts appended to `text`, for writers of many values that keep
+// one buffer; AppendBcdText appends nothing and answers false where BcdText
+// has nothing.
+bool AppendBcdText(std::string& text, const TBcd& bcd);
+void AppendDayNumberText(std::string& text, std::int32_t day);
+void AppendTimeOfDayText(std::string& text, std::int32_t milliseconds);
+void AppendTimeStampText(std::string& text, const TSQLTimeStamp& ts);
+void AppendDoubleText(std::string& text, double value);
+void AppendHexText(std::string& text, std::string_view bytes);
+void AppendValueText(std::string& text, const Value& value);
+
 }  // namespace bwk::hostkit
 
 #endif  // BWK_HOSTKIT_VALUE_TEXT_H

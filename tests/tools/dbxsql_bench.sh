@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # dbxsql beside psql on the same server: loading rows with \copy and
-# writing a large result as CSV. A benchmark to read, not a test: it checks
-# nothing and is not run by ctest.
+# writing a large result as CSV and as an aligned table. A benchmark to
+# read, not a test: it checks nothing and is not run by ctest.
 #
 #   dbxsql_bench.sh DBXSQL ENV_FILE [ROWS]
 #
@@ -46,6 +46,12 @@ query="SELECT id, name, price FROM bench_copy"
 run "psql --csv" psql -X --csv -c "$query"
 psql_cpu=$last_cpu
 run "dbxsql --csv" "$dbxsql" --csv -c "$query"
+echo "dbxsql takes $(echo "scale=2; $last_cpu / $psql_cpu" | bc) times psql's CPU"
+
+echo "Writing $rows rows as an aligned table:"
+run "psql aligned" psql -X -c "$query"
+psql_cpu=$last_cpu
+run "dbxsql aligned" "$dbxsql" -c "$query"
 echo "dbxsql takes $(echo "scale=2; $last_cpu / $psql_cpu" | bc) times psql's CPU"
 
 psql -X -q -c "DROP TABLE bench_copy"

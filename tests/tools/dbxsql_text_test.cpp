@@ -9,6 +9,7 @@
 
 #include "dbxpress.h"
 #include "tools/dbxsql/catalogue_view.h"
+#include "tools/dbxsql/completion_place.h"
 #include "tools/dbxsql/display_width.h"
 #include "tools/dbxsql/result_format.h"
 #include "tools/dbxsql/server_name_form.h"
@@ -138,6 +139,20 @@ TEST_F(DisplayWidthTest, WideAndCombiningCharactersInUtf8) {
             3u);  // a byte that is no character
 }
 
+// Text of ASCII alone is measured without the locale: a column a byte,
+// control characters included, as the locale's own count gives.
+TEST_F(DisplayWidthTest, AsciiTakesAColumnAByte) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    if (!std::setlocale(LC_CTYPE, locale)) continue;
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(DisplayWidth(""), 0u);
+    EXPECT_EQ(DisplayWidth(std::string("a\tb\x01\x7f\0c", 7)), 7u);
+    EXPECT_EQ(FittingBytes("abcdef", 4), 4u);
+    EXPECT_EQ(FittingBytes("abc", 4), 3u);
+    EXPECT_EQ(FittingBytes("ab\u00e9cd", 3), 4u);  // the accent is one column of two bytes
+  }
+}
+
 TEST_F(DisplayWidthTest, Utf8InTheCLocaleCountsCharacters) {
   std::setlocale(LC_CTYPE, "C");
   EXPECT_EQ(DisplayWidth("abc"), 3u);
@@ -190,6 +205,22 @@ TEST(Csv, ValuesAreNeverCut) {
   EXPECT_EQ(CsvRow({TextCell(wide), TextCell("a,b")}), wide + ",\"a,b\"\r\n");
 }
 
+// A value written straight into the buffer is quoted afterwards exactly as
+// AppendCsvField quotes a text.
+TEST(Csv, QuotingAWrittenTailAsAField) {
+  for (const std::string field : {"", "plain", "a,b", "say \"hi\"", "two\nlines", "cr\r", "\""}) {
+    SCOPED_TRACE(field);
+    std::string expected = "1,";
+    AppendCsvField(expected, field);
+    std::string written = "1," + field;
+    QuoteCsvTail(written, 2);
+    EXPECT_EQ(written, expected);
+  }
+  std::string quoted = "1,";
+  AppendCsvField(quoted, "a\"b");
+  EXPECT_EQ(quoted, "1,\"a\"\"b\"");
+}
+
 TEST(FormatExpandedPage, RecordHeadersAsPsqlDrawsThem) {
   ResultSet page;
   page.columns = {NamedColumn("a"), NamedColumn("bbb"), NamedColumn("c")};
@@ -211,6 +242,54 @@ TEST(FormatExpandedPage, RecordHeadersAsPsqlDrawsThem) {
   page.rows = {{TextCell(std::string(20, 'x'))}};
   EXPECT_EQ(FormatExpandedPage(page, 1, 0),
             "-[ RECORD 1 ]-----------\nn | " + std::string(20, 'x') + "\n");
+}
+
+// Where Tab completes, as psql's basic rules tell: a relation after the
+// words that name one and in \d's argument, a column after "NAME." (an
+// alias resolved) and in a statement that names tables, a database after
+// \c, else anything.
+TEST(CompletionPlace, WhatMayStandAtTheCursor) {
+  using Kind = CompletionPlace::Kind;
+  struct Case {
+    const char* typed;
+    const char* word;
+    const char* rest;
+    Kind kind;
+    std::vector<std::string> tables;
+    const char* qualifier;
+  };
+  const Case cases[] = {
+      {"sel", "sel", "", Kind::kAny, {}, ""},
+      {"select * from cu", "cu", "", Kind::kRelation, {}, ""},
+      {"SELECT * FROM a, b", "b", "", Kind::kRelation, {}, ""},
+      {"select * from a join o", "o", "", Kind::kRelation, {}, ""},
+      {"insert into or", "or", "", Kind::kRelation, {}, ""},
+      {"update cu", "cu", "", Kind::kRelation, {}, ""},
+      {"select * from Orders o where o.to", "o.to", "", Kind::kColumn, {"orders"}, "o."},
+      {"select c.", "c.", " from customers as c", Kind::kColumn, {"customers"}, "c."},
+      {"select \"Big\".", "\"Big\".", "", Kind::kColumn, {"Big"}, "\"Big\"."},
+      {"select na", "na", " from customers", Kind::kColumn, {"customers"}, ""},
+      {"select * from customers c join orders o on c.id = o.customer_id where to",
+       "to",
+       "",
+       Kind::kColumn,
+       {"customers", "orders"},
+       ""},
+      {"update customers set em", "em", "", Kind::kColumn, {"customers"}, ""},
+      {"select 'from x' as f", "f", "", Kind::kAny, {}, ""},
+      {"\\ti", "\\ti", "", Kind::kMeta, {}, ""},
+      {"\\d cu", "cu", "", Kind::kRelation, {}, ""},
+      {"\\dt+ ", "", "", Kind::kRelation, {}, ""},
+      {"\\du b", "b", "", Kind::kAny, {}, ""},
+      {"\\c sam", "sam", "", Kind::kDatabase, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const CompletionPlace place = PlaceOf(c.typed, c.word, c.rest);
+    EXPECT_EQ(place.kind, c.kind);
+    EXPECT_EQ(place.tables, c.tables);
+    EXPECT_EQ(place.qualifier, c.qualifier);
+  }
 }
 
 }  // namespace

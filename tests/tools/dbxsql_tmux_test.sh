@@ -7,8 +7,9 @@
 # First the README's way in, the throwaway sample server: the prompt (with
 # "#" for the superuser), \?, a statement over two lines, a meta command,
 # Ctrl-C on a half-typed statement, history (a statement of two lines as one
-# entry), Tab completion, \copy's rows typed at the prompt, Ctrl-C during a statement (cancelled, the shell goes
-# on) and on an empty prompt (nothing happens), a value cut to the screen's
+# entry), Tab completion (by where the cursor is), \copy's rows typed at the
+# prompt, the pager (for a result and a listing), Ctrl-C during a statement
+# (cancelled, the shell goes on) and on an empty prompt (nothing happens), a value cut to the screen's
 # width, an endless result streamed and stopped by Ctrl-C, \q, and the server
 # gone afterwards. Then a password
 # asked at the terminal, which must not show on the screen. Exits 77 (skip)
@@ -87,6 +88,34 @@ tmux_ send-keys -t shell Tab
 check "Tab completes a table name" wait_for '^sample=# select count\(\*\) as n from documents ?$'
 type_line ";"
 check "the completed statement runs" wait_for '^ +2$'
+# Where the cursor is tells what completes: after FROM the tables and
+# views alone, after "ALIAS." the columns of its table, in a select list
+# the columns of the tables the statement names (its FROM after the
+# cursor), in \d a relation, in \c a database.
+tmux_ send-keys -t shell C-l
+type_text "select * from c"
+tmux_ send-keys -t shell Tab
+check "after FROM Tab completes tables and views only" wait_for '^sample=# select \* from customer$'
+tmux_ send-keys -t shell C-u
+type_text "select * from orders o where o.to"
+tmux_ send-keys -t shell Tab
+check "after ALIAS. Tab completes its table's columns" \
+  wait_for '^sample=# select \* from orders o where o\.total ?$'
+tmux_ send-keys -t shell C-u
+type_text "select co from customers"
+tmux_ send-keys -t shell Left Left Left Left Left Left Left Left Left Left Left Left Left Left Left
+tmux_ send-keys -t shell Tab
+check "in a select list Tab completes the named tables' columns" \
+  wait_for '^sample=# select country +from customers$'
+tmux_ send-keys -t shell End C-u
+type_text '\d o'
+tmux_ send-keys -t shell Tab
+check "after \\d Tab completes a relation" wait_for '^sample=# \\d orders ?$'
+tmux_ send-keys -t shell C-u
+type_text '\c sa'
+tmux_ send-keys -t shell Tab
+check "after \\c Tab completes a database" wait_for '^sample=# \\c sample ?$'
+tmux_ send-keys -t shell C-u
 tmux_ send-keys -t shell C-l
 type_text '\tim'
 tmux_ send-keys -t shell Tab
@@ -107,6 +136,12 @@ type_line "select g from generate_series(1, 200) g;"
 check "a long result goes through the pager" wait_for '^:$'
 tmux_ send-keys -t shell q
 check "the shell goes on after the pager" wait_for '^sample=# ?$'
+# A meta command's listing taller than the screen goes there too.
+tmux_ send-keys -t shell C-l
+type_line '\dtS'
+check "a long listing goes through the pager" wait_for '^:$'
+tmux_ send-keys -t shell q
+check "the shell goes on after the listing's pager" wait_for '^sample=# ?$'
 type_line '\pset pager off'
 tmux_ send-keys -t shell C-l
 type_line "select g from generate_series(1, 200) g;"

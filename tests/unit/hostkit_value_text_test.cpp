@@ -86,6 +86,50 @@ TEST(HostkitValueText, DatesTimesAndNumbers) {
   EXPECT_EQ(HexText(""), "\\x");
 }
 
+// Fields past their usual range are written whole, as "%02u" would: the
+// short path for the usual fields must not cut them.
+TEST(HostkitValueText, FieldsPastTheirRange) {
+  EXPECT_EQ(TimeOfDayText(-1), "1193:02:47.295");  // read as unsigned milliseconds
+  EXPECT_EQ(TimeOfDayText(86400000), "24:00:00");
+  EXPECT_EQ(TimeStampText({2024, 2, 29, 12, 30, 45, 1000}), "2024-02-29 12:30:45.000");
+  EXPECT_EQ(TimeStampText({2024, 123, 29, 100, 30, 45, 5}), "2024-123-29 100:30:45.005");
+  EXPECT_EQ(TimeStampText({-44, 3, 15, 0, 0, 0, 0}), "-0044-03-15 00:00:00");
+  EXPECT_EQ(TimeStampText({12345, 1, 2, 3, 4, 5, 0}), "12345-01-02 03:04:05");
+  EXPECT_EQ(DayNumberText(-1), "0000-12-30");
+  EXPECT_EQ(DayNumberText(-16071), "-0044-12-31");
+}
+
+// The appending writers add to what a buffer holds, and add what the
+// returning ones return.
+TEST(HostkitValueText, AppendingKeepsWhatWasThere) {
+  Value value;
+  const auto appended = [&value] {
+    std::string text = "x,";
+    AppendValueText(text, value);
+    return text;
+  };
+  value.type = fldINT32;
+  value.integer = -2147483648;
+  EXPECT_EQ(appended(), "x,-2147483648");
+  value.type = fldBCD;
+  value.bcd = Bcd("0012345", 3, true);
+  EXPECT_EQ(appended(), "x,-12.345");
+  value.bcd = Bcd("1a", 0);
+  EXPECT_EQ(appended(), "x,<not a valid TBcd>");
+  value.type = fldDATETIME;
+  value.timeStamp = {1999, 12, 31, 23, 59, 59, 999};
+  EXPECT_EQ(appended(), "x,1999-12-31 23:59:59.999");
+  value.type = fldTIME;
+  value.dayOrTime = 3723004;
+  EXPECT_EQ(appended(), "x,01:02:03.004");
+  value.type = fldFLOAT;
+  value.real = 1e300;
+  EXPECT_EQ(appended(), "x,1e+300");
+  value.type = fldVARBYTES;
+  value.bytes = "\\x01";
+  EXPECT_EQ(appended(), "x,\\x5c783031");
+}
+
 TEST(HostkitValueText, ValueByLogicalType) {
   Value value;
   value.type = fldUINT32;

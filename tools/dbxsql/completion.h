@@ -1,9 +1,11 @@
 // Tab completion at the prompt: SQL keywords, meta commands, and the
 // names of tables, views, columns and functions, which the driver's
-// metadata calls give once a session (the first Tab asks; the list is kept).
+// metadata calls give once a session (the first Tab asks; the list is
+// kept), chosen by where the cursor stands (completion_place.h).
 #ifndef BWK_TOOLS_DBXSQL_COMPLETION_H
 #define BWK_TOOLS_DBXSQL_COMPLETION_H
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,15 +28,21 @@ const std::vector<std::string>& SqlKeywords();
 class Completer {
  public:
   explicit Completer(Session& session) : session_(session) {}
-  // The completions of `word`, which ends the text typed so far; a word
-  // that begins with a backslash at the line's start is a meta command.
-  std::vector<std::string> Candidates(std::string_view line, std::string_view word);
+  // The completions of `word`, which ends `line` (the text typed before the
+  // cursor; `rest` is what follows it), by where it stands (PlaceOf): a
+  // meta command's name, a table or view, a column of the tables the
+  // statement names, a database after \c; else keywords and every name.
+  std::vector<std::string> Candidates(std::string_view line, std::string_view word,
+                                      std::string_view rest = {});
 
  private:
   void LoadNames();
+  std::vector<std::string> Databases();
   Session& session_;
   bool loaded_ = false;
-  std::vector<std::string> names_;
+  std::vector<std::string> names_;      // every table, view, column and function
+  std::vector<std::string> relations_;  // tables and views
+  std::map<std::string, std::vector<std::string>> columns_;  // by table
 };
 
 }  // namespace bwk::dbxsql

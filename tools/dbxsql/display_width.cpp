@@ -1,5 +1,6 @@
 #include "tools/dbxsql/display_width.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "tools/dbxsql/character_columns.h"
@@ -26,9 +27,20 @@ Character CharacterAt(std::string_view text, std::size_t i, std::mbstate_t& stat
   return {n, columns < 0 ? 1u : static_cast<std::size_t>(columns)};
 }
 
+// True when every byte is below 0x80. Such a text takes a column a byte in
+// every locale a terminal runs in (they all read those bytes as ASCII, and
+// a control character, which wcwidth does not know, counts one), so most
+// values are measured without asking the locale.
+bool IsAscii(std::string_view text) {
+  unsigned char any = 0;
+  for (char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 }  // namespace
 
 std::size_t DisplayWidth(std::string_view text) {
+  if (IsAscii(text)) return text.size();
   std::size_t width = 0;
   std::mbstate_t state{};
   for (std::size_t i = 0; i < text.size();) {
@@ -40,6 +52,7 @@ std::size_t DisplayWidth(std::string_view text) {
 }
 
 std::size_t FittingBytes(std::string_view text, std::size_t width) {
+  if (IsAscii(text)) return std::min(text.size(), width);
   std::size_t used = 0;
   std::mbstate_t state{};
   std::size_t i = 0;

@@ -44,28 +44,23 @@ bool InputRunner::Run(const std::string& statement) {
   return Outcome(session_.RunStatement(sql));
 }
 
-bool InputRunner::RunBuffer(const std::vector<std::string>& words) {
+bool InputRunner::RunBuffer(const std::string& target) {
   std::string statement = splitter_.TakePending();
   if (statement.empty()) statement = session_.lastStatement;
   if (statement.empty()) {
     session_.Fail("\\g: no statement to run");
     return Outcome(false);
   }
-  const std::string path = words.empty() ? "" : words[0];
-  if (path.empty()) return Run(statement);
+  if (target.empty()) return Run(statement);
   std::string error;
-  if (path.starts_with("|")) {
-    session_.Fail("\\g |COMMAND is not supported: give a file");
-    return Outcome(false);
-  }
-  // The file takes this result only; what \o chose comes back after it.
-  // (\o's file, when there is one, is closed and left as it was.)
+  // The file or command takes this result only; standard output comes back
+  // after it.
   std::ostream& before = session_.out();
   if (&before != &session_.standardOut()) {
-    session_.Fail("\\g FILE while \\o sends results to a file is not supported");
+    session_.Fail("\\g FILE or |COMMAND while \\o sends results elsewhere is not supported");
     return Outcome(false);
   }
-  if (!session_.SetOutput(path, error)) {
+  if (!session_.SetOutput(target, error)) {
     session_.Fail(error);
     return Outcome(false);
   }
@@ -129,7 +124,7 @@ bool InputRunner::RunMeta(const std::string& line) {
   std::string name;
   const MetaArgs args = ParseMetaLine(session_, line, name);
   if (name == "\\copy") return Copy(args.rest);
-  if (name == "\\g") return RunBuffer(PlainWords(args));
+  if (name == "\\g") return RunBuffer(OutputTarget(args));
   if (name == "\\i" || name == "\\include") return Include(PlainWords(args), false);
   if (name == "\\ir" || name == "\\include_relative") return Include(PlainWords(args), true);
   const MetaOutcome outcome = RunMetaCommand(session_, line);

@@ -39,7 +39,7 @@ class InputRunner {
   bool Run(const std::string& statement);
   bool RunMeta(const std::string& line);
   // \g [FILE]: the pending statement, else the last one, into FILE.
-  bool RunBuffer(const std::vector<std::string>& words);
+  bool RunBuffer(const std::string& target);
   // \i FILE, \ir FILE (relative to this input's directory).
   bool Include(const std::vector<std::string>& words, bool relative);
   // \copy; FROM STDIN collects the next lines when they come from a script

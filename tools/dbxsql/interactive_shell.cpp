@@ -46,9 +46,10 @@ void RunInteractiveShell(Session& session) {
   const bool superuser = IsSuperuser(session);
   session.interactive = true;
   Completer completer(session);
-  console.SetCompletion([&completer](std::string_view typed, std::string_view word) {
-    return completer.Candidates(typed, word);
-  });
+  console.SetCompletion(
+      [&completer](std::string_view typed, std::string_view word, std::string_view rest) {
+        return completer.Candidates(typed, word, rest);
+      });
 
   InputRunner runner(session, "", false);
   runner.SetInteractive();

@@ -1,6 +1,7 @@
 #include "tools/dbxsql/meta_commands.h"
 
 #include <cctype>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -96,10 +97,13 @@ const MetaCommand kCommands[] = {
     {"\\x", "[on|off|auto]", "expanded display: a record a block of NAME | VALUE lines",
      ExpandedDisplay},
     {"\\echo", "[-n] [TEXT ...]", "print the words to standard output (-n: no line end)", Echo},
-    {"\\o", "[FILE]", "send results to FILE (replaced); no FILE: to standard output", OutputTo},
-    {"\\g", "[FILE]",
+    {"\\o", "[FILE | |COMMAND]",
+     "send results to FILE (replaced) or through the shell COMMAND;\n"
+     "neither: to standard output",
+     OutputTo},
+    {"\\g", "[FILE | |COMMAND]",
      "run the statement typed so far (none: the last one again),\n"
-     "its result into FILE when given",
+     "its result into FILE or through COMMAND when given",
      nullptr},
     {"\\i", "FILE", "run the script FILE", nullptr},
     {"\\copy", "TABLE [(COLUMNS)] FROM|TO FILE|STDIN|STDOUT [CSV] [HEADER] ...",
@@ -151,10 +155,16 @@ MetaArgs ParseMetaLine(const Session& session, const std::string& line, std::str
     const auto found = variables.find(key);
     return found == variables.end() ? nullptr : &found->second;
   };
-  args.rest = SubstituteMetaVariables(line.substr(i), lookup);
+  args.raw = line.substr(i);
+  args.rest = SubstituteMetaVariables(args.raw, lookup);
   args.words = Words(args.rest);
   args.plain = MetaWords(line.substr(i), lookup);
   return args;
+}
+
+std::string OutputTarget(const MetaArgs& args) {
+  if (args.raw.starts_with("|")) return args.raw;
+  return args.plain.empty() ? "" : args.plain[0];
 }
 
 std::string MetaHelpText() {
@@ -205,7 +215,12 @@ MetaOutcome RunMetaCommand(Session& session, const std::string& line) {
   std::string name;
   MetaArgs args = ParseMetaLine(session, line, name);
   for (const MetaCommand& c : kCommands) {
-    if (c.handler && Calls(c, name, args.system)) return c.handler(session, args);
+    if (!c.handler || !Calls(c, name, args.system)) continue;
+    // The listings (\d..., \l) go through the pager as a result does.
+    const std::string_view listed = c.name;
+    std::optional<PagedScope> paged;
+    if (listed.starts_with("\\d") || listed.starts_with("\\l")) paged.emplace(session);
+    return c.handler(session, args);
   }
   session.Fail("unknown meta command " + name + " (\\? lists them)");
   return MetaOutcome::kFailed;

@@ -19,6 +19,7 @@ struct MetaArgs {
   std::vector<std::string> words;  // split at blanks, quotes kept (patterns)
   std::vector<std::string> plain;  // as psql reads them (MetaWords)
   std::string rest;
+  std::string raw;      // as typed: no variables put in
   bool system = false;  // the name had an S: include the server's own objects
 };
 
@@ -33,6 +34,11 @@ MetaArgs ParseMetaLine(const Session& session, const std::string& line, std::str
 inline const std::vector<std::string>& PlainWords(const MetaArgs& args) {
   return args.plain;
 }
+
+// Where \o and \g send results: "|COMMAND" when the arguments begin with
+// "|" (the rest of the line as typed, as psql takes it), else the first
+// word (a file), else nothing.
+std::string OutputTarget(const MetaArgs& args);
 
 // The text of \?.
 std::string MetaHelpText();

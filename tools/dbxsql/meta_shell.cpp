@@ -109,11 +109,8 @@ MetaOutcome Echo(Session& session, const MetaArgs& args) {
 }
 
 MetaOutcome OutputTo(Session& session, const MetaArgs& args) {
-  const std::vector<std::string> words = PlainWords(args);
-  const std::string path = words.empty() ? "" : words[0];
-  if (path.starts_with("|")) return Failed(session, "\\o |COMMAND is not supported: give a file");
   std::string error;
-  if (!session.SetOutput(path, error)) return Failed(session, error);
+  if (!session.SetOutput(OutputTarget(args), error)) return Failed(session, error);
   return MetaOutcome::kDone;
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 std::string Visible(const Cell& cell, const std::string& nullText) {
   if (cell.isNull) return nullText;
+  if (cell.text.find_first_of("\n\r\t") == std::string::npos) return cell.text;
   std::string shown;
   for (char c : cell.text) {
     switch (c) {
@@ -70,10 +71,12 @@ std::string CutForDisplay(const std::string& text, std::size_t width) {
 
 namespace {
 
-// A page's names and values as shown, and each column's width.
+// A page's names and values as shown, each value's width on the screen,
+// and each column's width.
 struct ShownPage {
   std::vector<std::string> names;
   std::vector<std::vector<std::string>> rows;
+  std::vector<std::vector<std::size_t>> rowWidths;
   std::vector<std::size_t> widths;
 };
 
@@ -86,15 +89,29 @@ ShownPage Shown(const ResultSet& page, std::size_t maxValueWidth, const std::str
     shown.names[c] = CutForDisplay(page.columns[c].name, maxValueWidth);
     shown.widths[c] = DisplayWidth(shown.names[c]);
   }
+  shown.rows.reserve(page.rows.size());
+  shown.rowWidths.reserve(page.rows.size());
   for (const auto& row : page.rows) {
-    std::vector<std::string> line;
+    std::vector<std::string> line(n);
+    std::vector<std::size_t> lineWidths(n);
     for (std::size_t c = 0; c < n; ++c) {
-      line.push_back(CutForDisplay(Visible(row[c], nullText), maxValueWidth));
-      shown.widths[c] = std::max(shown.widths[c], DisplayWidth(line.back()));
+      line[c] = Visible(row[c], nullText);
+      lineWidths[c] = DisplayWidth(line[c]);
+      if (maxValueWidth != 0 && lineWidths[c] > maxValueWidth) {
+        line[c] = CutForDisplay(line[c], maxValueWidth);
+        lineWidths[c] = DisplayWidth(line[c]);
+      }
+      shown.widths[c] = std::max(shown.widths[c], lineWidths[c]);
     }
     shown.rows.push_back(std::move(line));
+    shown.rowWidths.push_back(std::move(lineWidths));
   }
   return shown;
+}
+
+// Drops the blanks at the end of the line that starts at `start`.
+void TrimLine(std::string& text, std::size_t start) {
+  while (text.size() > start && text.back() == ' ') text.pop_back();
 }
 
 }  // namespace
@@ -114,13 +131,21 @@ std::string FormatTablePage(const ResultSet& page, bool header, std::size_t maxV
     }
     text = Line(centred) + rules + "\n";
   }
+  std::vector<bool> numeric(n);
+  for (std::size_t c = 0; c < n; ++c) numeric[c] = IsNumericType(page.columns[c].type);
   for (std::size_t r = 0; r < shown.rows.size(); ++r) {
-    std::vector<std::string> cells;
+    // " a | b " with each value padded to its column, as Line joins them.
+    const std::size_t start = text.size();
     for (std::size_t c = 0; c < n; ++c) {
-      const bool right = IsNumericType(page.columns[c].type) && !page.rows[r][c].isNull;
-      cells.push_back(Padded(shown.rows[r][c], widths[c], right));
+      text += c ? " | " : " ";
+      const std::size_t fill = widths[c] - std::min(widths[c], shown.rowWidths[r][c]);
+      const bool right = numeric[c] && !page.rows[r][c].isNull;
+      if (right) text.append(fill, ' ');
+      text += shown.rows[r][c];
+      if (!right) text.append(fill, ' ');
     }
-    text += Line(cells);
+    TrimLine(text, start);
+    text += '\n';
   }
   return text;
 }
@@ -165,24 +190,49 @@ std::string FormatTable(const ResultSet& result, std::size_t maxValueWidth,
          "\n";
 }
 
-void AppendCsvField(std::string& out, std::string_view text) {
-  bool quote = text.empty();
+namespace {
+
+// The bytes that make a CSV field quoted, as a table: a field is scanned
+// once a byte, and most fields hold none of them.
+struct CsvSpecials {
+  bool is[256] = {};
+  constexpr CsvSpecials() { is[','] = is['"'] = is['\r'] = is['\n'] = true; }
+};
+constexpr CsvSpecials kCsvSpecials;
+
+bool NeedsCsvQuotes(std::string_view text) {
+  if (text.empty()) return true;
   for (char c : text) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
-      quote = true;
-      break;
-    }
+    if (kCsvSpecials.is[static_cast<unsigned char>(c)]) return true;
   }
-  if (!quote) {
-    out.append(text);
-    return;
-  }
+  return false;
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   for (char c : text) {
     if (c == '"') out += '"';
     out += c;
   }
   out += '"';
+}
+
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  if (NeedsCsvQuotes(text)) {
+    AppendQuoted(out, text);
+  } else {
+    out.append(text);
+  }
+}
+
+void QuoteCsvTail(std::string& out, std::size_t start) {
+  const std::string_view tail(out.data() + start, out.size() - start);
+  if (!NeedsCsvQuotes(tail)) return;
+  const std::string field(tail);
+  out.resize(start);
+  AppendQuoted(out, field);
 }
 
 std::string CsvHeader(const std::vector<Column>& columns) {

@@ -49,6 +49,9 @@ std::string CsvHeader(const std::vector<Column>& columns);
 // Appends one field of CSV (without its separator), quoted as above: the
 // streamed CSV writes its rows this way, without a text a cell.
 void AppendCsvField(std::string& out, std::string_view text);
+// Makes the text of `out` from `start` on a CSV field, as AppendCsvField
+// would have appended it: for a value written straight into `out`.
+void QuoteCsvTail(std::string& out, std::size_t start);
 std::string CsvRow(const std::vector<Cell>& row, const std::string& nullText = "");
 std::string FormatCsv(const ResultSet& result, const std::string& nullText = "");
 

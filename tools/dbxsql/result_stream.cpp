@@ -29,6 +29,32 @@ void Keep(ResultSet& page, std::size_t keptRows, ResultSet& kept) {
 // export spends its time reading, not copying.
 constexpr std::size_t kCsvBufferBytes = 1 << 16;
 
+// Whether the text of a value read may hold a byte that CSV quotes, or be
+// empty. Numbers, dates, times, truth values and bytes written in hex never
+// do, so only texts are scanned.
+bool MayNeedCsvQuotes(const hostkit::Value& value) {
+  switch (value.type) {
+    case fldBOOL:
+    case fldINT16:
+    case fldUINT16:
+    case fldINT32:
+    case fldUINT32:
+    case fldINT64:
+    case fldBCD:
+    case fldFLOAT:
+    case fldDATETIME:
+    case fldDATE:
+    case fldTIME:
+    case fldBYTES:
+    case fldVARBYTES:
+      return false;
+    case fldBLOB:
+      return value.subtype == fldstMEMO;
+    default:
+      return true;
+  }
+}
+
 bool StreamCsv(hostkit::CursorReader& reader, const StreamLayout& layout, std::ostream& out,
                ResultSet& kept, std::string& error) {
   std::string buffer = CsvHeader(kept.columns);
@@ -65,7 +91,9 @@ bool StreamCsv(hostkit::CursorReader& reader, const StreamLayout& layout, std::o
       } else if (value.isNull) {
         if (!layout.nullText.empty()) AppendCsvField(buffer, layout.nullText);
       } else {
-        AppendCsvField(buffer, hostkit::ValueText(value));
+        const std::size_t start = buffer.size();
+        hostkit::AppendValueText(buffer, value);
+        if (MayNeedCsvQuotes(value)) QuoteCsvTail(buffer, start);
       }
     }
     if (!keep) ++kept.droppedRows;

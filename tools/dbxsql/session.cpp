@@ -92,6 +92,19 @@ bool Session::SetOutput(const std::string& path, std::string& error) {
   if (path.empty()) {
     out_ = &standardOut_;
     file_.reset();
+    pipe_.reset();
+    return true;
+  }
+  if (path.starts_with("|")) {
+    if (path.find_first_not_of(" \t", 1) == std::string::npos) {
+      error = "no command after |";
+      return false;
+    }
+    auto pipe = CommandPipe::Open(path.substr(1), error);
+    if (!pipe) return false;
+    out_ = &pipe->stream();
+    file_.reset();
+    pipe_ = std::move(pipe);
     return true;
   }
   errno = 0;
@@ -101,6 +114,7 @@ bool Session::SetOutput(const std::string& path, std::string& error) {
     return false;
   }
   out_ = file.get();
+  pipe_.reset();
   file_ = std::move(file);
   return true;
 }
@@ -136,14 +150,17 @@ bool Session::RunStatement(const std::string& sql) {
       // At a terminal a result taller or wider than the screen goes through
       // the pager; it has ended when this block has.
       std::optional<PagedOutput> paged;
-      if (interactive && settings_.pager && out_ == &standardOut_ && TerminalRows() > 0) {
+      if (MayPage()) {
         paged.emplace(*out_, TerminalRows(), TerminalColumns());
       }
       std::ostream& target = paged ? paged->stream() : *out_;
       read = StreamResult(executed.cursor.get(), layout, target, last_, error);
       executed = {};
     }
-    if (!read) {
+    // A command that stopped reading (\o |head) wants no more rows: the
+    // statement was cancelled for that, which is no failure, as in psql.
+    const bool commandDone = pipe_ && out_ == &pipe_->stream() && !*out_;
+    if (!read && !commandDone) {
       Fail(error);
       return false;
     }
@@ -159,9 +176,27 @@ bool Session::RunStatement(const std::string& sql) {
   return true;
 }
 
+bool Session::MayPage() const {
+  return interactive && settings_.pager && out_ == &standardOut_ && TerminalRows() > 0;
+}
+
+PagedScope::PagedScope(Session& session) : session_(session) {
+  if (!session.MayPage()) return;
+  output_ = std::make_unique<PagedOutput>(session.standardOut_, TerminalRows(), TerminalColumns());
+  session.out_ = session.paged_ = &output_->stream();
+}
+
+PagedScope::~PagedScope() {
+  if (!output_) return;
+  if (session_.out_ == session_.paged_) session_.out_ = &session_.standardOut_;
+  session_.paged_ = nullptr;
+  output_.reset();  // the held text to the screen, or waits for the pager
+}
+
 std::size_t Session::DisplayLimit() const {
   // Output to a file gets whole values.
-  const std::size_t columns = out_ == &standardOut_ ? TerminalColumns() : 0;
+  const bool screen = out_ == &standardOut_ || (paged_ && out_ == paged_);
+  const std::size_t columns = screen ? TerminalColumns() : 0;
   return columns == 0 ? 0 : std::max<std::size_t>(columns - std::min<std::size_t>(columns, 1), 8);
 }
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "dbxpress.h"
+#include "tools/dbxsql/command_pipe.h"
 #include "tools/dbxsql/driver_host.h"
+#include "tools/dbxsql/pager.h"
 #include "tools/dbxsql/result_set.h"
 
 namespace bwk::dbxsql {
@@ -40,9 +42,11 @@ class Session {
   // False (after printing the driver's text) when it failed.
   bool RunStatement(const std::string& sql);
 
-  // \o: results go to the file at `path` from now on (replaced), or to
-  // standard output again when `path` is empty. False, with the system's
-  // reason in `error`, when the file cannot be written.
+  // \o: results go to the file at `path` from now on (replaced), or to the
+  // shell command after the "|" of a `path` that begins with one, or to
+  // standard output again when `path` is empty. The command of an earlier
+  // \o is waited for. False, with the system's reason in `error`, when the
+  // file cannot be written or the command cannot be started.
   bool SetOutput(const std::string& path, std::string& error);
 
   // Prints a result as a table or CSV; kept as the last result.
@@ -85,13 +89,36 @@ class Session {
   bool interactive = false;
 
  private:
+  friend class PagedScope;
+  // Whether what is printed now may go through the pager: at a terminal,
+  // to standard output, with the pager on.
+  bool MayPage() const;
+
   Held<ISQLConnection> connection_;
   SessionSettings settings_;
   std::ostream& standardOut_;
   std::ostream* out_;
   std::unique_ptr<std::ofstream> file_;  // \o FILE
+  std::unique_ptr<CommandPipe> pipe_;    // \o |COMMAND
   std::ostream& err_;
   ResultSet last_;
+  std::ostream* paged_ = nullptr;  // standard output through a PagedScope
+};
+
+// While one lives, what the session prints to standard output is held and
+// goes through the pager when it turns out taller or wider than the screen,
+// as a statement's result does: for the listings of meta commands. Nothing
+// changes when the session would not page a result.
+class PagedScope {
+ public:
+  explicit PagedScope(Session& session);
+  ~PagedScope();
+  PagedScope(const PagedScope&) = delete;
+  PagedScope& operator=(const PagedScope&) = delete;
+
+ private:
+  Session& session_;
+  std::unique_ptr<PagedOutput> output_;
 };
 
 }  // namespace bwk::dbxsql

@@ -29,8 +29,10 @@ class ShellConsole {
   void Remember(const std::string& line);
 
   // The completions of a word (the second argument) at the end of the text
-  // typed so far (the first), for Tab; where the console completes.
-  using Completions = std::function<std::vector<std::string>(std::string_view, std::string_view)>;
+  // typed before the cursor (the first), the line going on after the cursor
+  // with the third, for Tab; where the console completes.
+  using Completions =
+      std::function<std::vector<std::string>(std::string_view, std::string_view, std::string_view)>;
   void SetCompletion(Completions completions);
 };
 

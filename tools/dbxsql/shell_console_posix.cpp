@@ -82,8 +82,10 @@ std::vector<std::string> gMatches;
 char* NextMatch(const char* word, int state) {
   static std::size_t next = 0;
   if (state == 0) {
-    const std::string typed(rl_line_buffer, static_cast<std::size_t>(rl_point));
-    gMatches = gCompletions ? gCompletions(typed, word) : std::vector<std::string>{};
+    const std::string_view line(rl_line_buffer, static_cast<std::size_t>(rl_end));
+    const auto point = static_cast<std::size_t>(rl_point);
+    gMatches = gCompletions ? gCompletions(line.substr(0, point), word, line.substr(point))
+                            : std::vector<std::string>{};
     next = 0;
   }
   return next < gMatches.size() ? strdup(gMatches[next++].c_str()) : nullptr;

@@ -245,8 +245,9 @@ void Complete(LineEditor& editor, DrawnLine& drawn, const std::string& prompt) {
   const UINT page = LineCodePage();
   const std::wstring word = WordBeforeCursor(editor.Text(), editor.Cursor(), kWordBreaks);
   const std::string typed = Narrow(editor.Text().substr(0, editor.Cursor()), page);
+  const std::string after = Narrow(editor.Text().substr(editor.Cursor()), page);
   std::vector<std::wstring> matches;
-  for (const std::string& match : gCompletions(typed, Narrow(word, page))) {
+  for (const std::string& match : gCompletions(typed, Narrow(word, page), after)) {
     matches.push_back(Widen(match, page));
   }
   if (matches.empty()) return;

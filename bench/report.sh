@@ -193,6 +193,15 @@ tables() {
           ratio(server[w, "driver"], server[w, "libpq"]), target, met
       }
 
+      if (server["point-param", "libpq-prepared"] > 0) {
+        printf "\nThe point queries with the key as a parameter through libpq'"'"'s own statement prepared\n"
+        printf "once (PQprepare, then PQexecPrepared), the server'"'"'s floor for a query run again: %s of\n", \
+          ms(server["point-param", "libpq-prepared"])
+        printf "server CPU, %s × PQexecParams'"'"' (the driver: %s ×).\n", \
+          ratio(server["point-param", "libpq-prepared"], server["point-param", "libpq"]), \
+          ratio(server["point-param", "driver"], server["point-param", "libpq"])
+      }
+
       print "\nThe bulk read'"'"'s client CPU, median, user and system time apart (every client runs"
       print "with GLIBC_TUNABLES=glibc.malloc.trim_threshold=1048576):\n"
       print "| Client | user | system | user + system | / libpq |"

@@ -27,10 +27,10 @@ awk '
     if (measured <= limit) return "yes"
     return sprintf("**no**, by %.0f %%", (measured / limit - 1) * 100)
   }
-  function row(what, limit, measured, note) {
-    printf "| %s | ≤ %.2f | %s | %s |%s\n", what, limit, \
+  function row(what, limit, measured, reference) {
+    printf "| %s | ≤ %.2f | %s | %s | %s |\n", what, limit, \
       (measured == "" || measured <= 0) ? "–" : sprintf("%.2f", measured), verdict(measured, limit), \
-      note == "" ? "" : " " note " |"
+      reference == "" ? "–" : reference
   }
   function r(a, b) { return (a > 0 && b > 0) ? a / b : "" }
   FILENAME == ARGV[1] && $1 == "median" {
@@ -47,8 +47,8 @@ awk '
     next
   }
   END {
-    print "| Target | limit | measured | met |"
-    print "|---|---:|---:|---|"
+    print "| Target | limit | measured | met | for comparison |"
+    print "|---|---:|---:|---|---|"
     row("Whole read of the mixed table, instructions a row / libpq'"'"'s, client library 15", 1.10, \
         r(mixed[15, "driver"], mixed[15, "libpq"]))
     row("The same, client library 18", 1.10, r(mixed[18, "driver"], mixed[18, "libpq"]))
@@ -60,8 +60,10 @@ awk '
         (worstName == "" ? "" : " (" worstName ")"), 2.00, worst)
     row("Point query, key in the text: client instructions / libpq'"'"'s", 1.25, \
         r(ins["point", "driver"], ins["point", "libpq"]))
+    floor = r(server["point-param", "libpq-prepared"], server["point-param", "libpq"])
     row("Point query run again, key as a parameter: server CPU / PQexecParams'"'"'", 0.60, \
-        r(server["point-param", "driver"], server["point-param", "libpq"]))
+        r(server["point-param", "driver"], server["point-param", "libpq"]), \
+        floor == "" ? "" : sprintf("libpq'"'"'s own statement prepared once: %.2f", floor))
     row("getColumns: server CPU / the hand catalogue query'"'"'s", 1.20, \
         r(server["columns", "driver"], server["columns", "libpq"]))
     row("getColumns: client instructions / libpq'"'"'s for the hand query", 2.00, \

@@ -96,6 +96,7 @@ void RegisterBenchmarks() {
     for (Mode mode : kModes) Register(workload, mode);
   }
   for (Mode mode : kStreamModes) Register(Workload::kBulk, mode);
+  Register(Workload::kPointParameter, kPreparedMode);
   RegisterMixedBenchmarks();
   RegisterPublicBenchmarks();
 }

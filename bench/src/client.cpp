@@ -20,6 +20,8 @@ std::string_view ModeName(Mode mode) {
       return "libpq-chunked";
     case Mode::kDriverStream:
       return "driver-stream";
+    case Mode::kLibpqPrepared:
+      return "libpq-prepared";
   }
   return "?";
 }
@@ -36,6 +38,7 @@ Mode ModeNamed(std::string_view name) {
   for (Mode mode : kStreamModes) {
     if (ModeName(mode) == name) return mode;
   }
+  if (ModeName(kPreparedMode) == name) return kPreparedMode;
   throw std::runtime_error("unknown mode '" + std::string(name) + "'");
 }
 
@@ -53,6 +56,8 @@ std::unique_ptr<Client> Connect(Mode mode) {
       return ConnectLibpq(LibpqRead::kChunked);
     case Mode::kDriverStream:
       return ConnectDriver(ChunkRows());
+    case Mode::kLibpqPrepared:
+      return ConnectLibpq(LibpqRead::kWhole, /*keyPrepared=*/true);
   }
   throw std::logic_error("unknown mode");
 }

@@ -38,7 +38,15 @@ class Client {
   virtual int BackendPid() = 0;
 };
 
-enum class Mode { kLibpq, kDriver, kOdbc, kLibpqSingleRow, kLibpqChunked, kDriverStream };
+enum class Mode {
+  kLibpq,
+  kDriver,
+  kOdbc,
+  kLibpqSingleRow,
+  kLibpqChunked,
+  kDriverStream,
+  kLibpqPrepared
+};
 // The clients of every workload.
 inline constexpr Mode kModes[] = {Mode::kLibpq, Mode::kDriver, Mode::kOdbc};
 // Rows as they arrive, for the bulk read only: libpq's single-row and
@@ -46,9 +54,13 @@ inline constexpr Mode kModes[] = {Mode::kLibpq, Mode::kDriver, Mode::kOdbc};
 // driver's streaming cursor (command option 64).
 inline constexpr Mode kStreamModes[] = {Mode::kLibpqSingleRow, Mode::kLibpqChunked,
                                         Mode::kDriverStream};
+// libpq with the point query's statement prepared once on the connection,
+// for the point queries with the key as a parameter only: the server's floor
+// for a query run again.
+inline constexpr Mode kPreparedMode = Mode::kLibpqPrepared;
 
-// "libpq", "driver", "odbc", "libpq-single", "libpq-chunked" or
-// "driver-stream".
+// "libpq", "driver", "odbc", "libpq-single", "libpq-chunked",
+// "driver-stream" or "libpq-prepared".
 std::string_view ModeName(Mode mode);
 // The mode of a name; throws std::runtime_error for an unknown one.
 Mode ModeNamed(std::string_view name);
@@ -61,7 +73,7 @@ std::unique_ptr<Client> Connect(Mode mode);
 int ChunkRows();
 
 enum class LibpqRead { kWhole, kSingleRow, kChunked };
-std::unique_ptr<Client> ConnectLibpq(LibpqRead read = LibpqRead::kWhole);
+std::unique_ptr<Client> ConnectLibpq(LibpqRead read = LibpqRead::kWhole, bool keyPrepared = false);
 // With `chunkRows` > 0, ReadRows streams (command option 64).
 std::unique_ptr<Client> ConnectDriver(int chunkRows = 0);
 std::unique_ptr<Client> ConnectOdbc();

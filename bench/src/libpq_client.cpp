@@ -32,8 +32,10 @@ constexpr int kTuplesChunk = PGRES_PIPELINE_ABORTED + 1;
 
 class LibpqClient final : public Client {
  public:
-  explicit LibpqClient(LibpqRead read)
-      : read_(read), conn_(PQconnectdb(CurrentSettings().LibpqConnInfo().c_str())) {
+  LibpqClient(LibpqRead read, bool keyPrepared)
+      : read_(read),
+        keyPrepared_(keyPrepared),
+        conn_(PQconnectdb(CurrentSettings().LibpqConnInfo().c_str())) {
     if (PQstatus(conn_) != CONNECTION_OK) {
       std::string message = PQerrorMessage(conn_);
       PQfinish(conn_);
@@ -74,14 +76,15 @@ class LibpqClient final : public Client {
     if (!error.empty()) throw std::runtime_error("libpq: " + error);
   }
 
-  // With BWK_BENCH_LIBPQ_PREPARED set, through a statement prepared once on
-  // the connection (PQprepare, then PQexecPrepared): the server's floor for a
-  // query run again. Else with PQexecParams, through the unnamed statement.
+  // In mode libpq-prepared (or with BWK_BENCH_LIBPQ_PREPARED set), through a
+  // statement prepared once on the connection (PQprepare, then
+  // PQexecPrepared): the server's floor for a query run again. Else with
+  // PQexecParams, through the unnamed statement.
   void ReadRowByKey(std::int32_t key, Digest& digest) override {
     const std::string text = std::to_string(key);
     const char* values[] = {text.c_str()};
-    static const bool kPrepared = std::getenv("BWK_BENCH_LIBPQ_PREPARED") != nullptr;
-    if (!kPrepared) {
+    static const bool kAlwaysPrepared = std::getenv("BWK_BENCH_LIBPQ_PREPARED") != nullptr;
+    if (!keyPrepared_ && !kAlwaysPrepared) {
       Result result(PQexecParams(conn_, kKeyQueryNumbered, 1, nullptr, values, nullptr, nullptr, 0),
                     &PQclear);
       ParseRows(Checked(std::move(result)).get(), digest);
@@ -181,6 +184,7 @@ class LibpqClient final : public Client {
   }
 
   LibpqRead read_;
+  bool keyPrepared_;
   PGconn* conn_;
   bool prepared_ = false;  // the statement of ReadRowByKey, when prepared
   SetChunkedRowsMode setChunked_ = nullptr;
@@ -188,8 +192,8 @@ class LibpqClient final : public Client {
 
 }  // namespace
 
-std::unique_ptr<Client> ConnectLibpq(LibpqRead read) {
-  return std::make_unique<LibpqClient>(read);
+std::unique_ptr<Client> ConnectLibpq(LibpqRead read, bool keyPrepared) {
+  return std::make_unique<LibpqClient>(read, keyPrepared);
 }
 
 }  // namespace bwk::bench

@@ -11,11 +11,11 @@
 
 #include "bench/src/client.h"
 #include "bench/src/decimal.h"
+#include "bench/src/driver_connection.h"
 #include "bench/src/settings.h"
 #include "bench/src/workloads.h"
 #include "dbxpress.h"
 #include "hostkit/cursor_reader.h"
-#include "hostkit/driver_library.h"
 #include "hostkit/error_text.h"
 #include "hostkit/held.h"
 
@@ -24,49 +24,29 @@ namespace {
 
 using hostkit::Held;
 
-template <class T>
-void Check(SQLResult rc, T* object, const char* what) {
-  // The text is built only for a failure: this runs for every row read.
-  if (rc != SQL_SUCCESS) hostkit::Check(rc, object, std::string("driver: ") + what);
-}
-
 // The bench table's logical types, column by column.
 constexpr std::uint16_t kRowTypes[kColumnCount] = {fldINT32, fldINT32,    fldINT64,   fldBCD,
                                                    fldFLOAT, fldDATETIME, fldZSTRING, fldZSTRING};
 
-GetSQLDriverFunc LoadEntry(const std::string& path) {
-  std::string error;
-  const GetSQLDriverFunc entry = hostkit::LoadDriverEntry(path, error);
-  if (!entry) throw std::runtime_error("driver: " + error);
-  return entry;
-}
-
 class DriverClient final : public Client {
  public:
-  explicit DriverClient(int chunkRows) {
-    const Settings& s = CurrentSettings();
-    static const GetSQLDriverFunc entry = LoadEntry(s.driverPath);
-    std::string error;
-    driver_ = hostkit::NewDriver(entry, "libpq.so.5", "", error);
-    if (!driver_) throw std::runtime_error("driver: " + error);
-    if (driver_->getSQLConnection(connection_.Out()) != SQL_SUCCESS) {
-      throw std::runtime_error("driver: getSQLConnection failed");
-    }
-    Check(connection_->connect(s.ServerName().c_str(), s.user.c_str(), ""), connection_.get(),
-          "connect");
-    Check(connection_->getSQLCommand(command_.Out()), connection_.get(), "getSQLCommand");
-    Check(connection_->getSQLCommand(reader_.Out()), connection_.get(), "getSQLCommand");
-    Check(reader_->SetOption(commFetchChunkRows, chunkRows), reader_.get(), "SetOption");
+  explicit DriverClient(int chunkRows) : opened_(ConnectToServer()) {
+    CheckDriver(opened_.connection->getSQLCommand(command_.Out()), opened_.connection.get(),
+                "getSQLCommand");
+    CheckDriver(opened_.connection->getSQLCommand(reader_.Out()), opened_.connection.get(),
+                "getSQLCommand");
+    CheckDriver(reader_->SetOption(commFetchChunkRows, chunkRows), reader_.get(), "SetOption");
     streaming_ = chunkRows > 0;
-    Check(connection_->getSQLMetaData(metadata_.Out()), connection_.get(), "getSQLMetaData");
+    CheckDriver(opened_.connection->getSQLMetaData(metadata_.Out()), opened_.connection.get(),
+                "getSQLMetaData");
   }
   ~DriverClient() override {
-    if (connection_.get()) connection_->disconnect();
+    if (opened_.connection.get()) opened_.connection->disconnect();
   }
 
   void ReadRows(const char* sql, Digest& digest) override {
     Held<ISQLCursor> cursor;
-    Check(reader_->executeImmediate(sql, cursor.Out()), reader_.get(), "executeImmediate");
+    CheckDriver(reader_->executeImmediate(sql, cursor.Out()), reader_.get(), "executeImmediate");
     ReadCursor(cursor.get(), streaming_, digest);
   }
 
@@ -74,10 +54,10 @@ class DriverClient final : public Client {
   // (which keeps nothing but the text), the new key set, executed.
   void ReadRowByKey(std::int32_t key, Digest& digest) override {
     Held<ISQLCursor> cursor;
-    Check(command_->prepare(kKeyQuery, 1), command_.get(), "prepare");
-    Check(command_->setParameter(1, 0, paramIN, fldINT32, 0, 0, 0, sizeof key, &key, 0),
-          command_.get(), "setParameter");
-    Check(command_->execute(cursor.Out()), command_.get(), "execute");
+    CheckDriver(command_->prepare(kKeyQuery, 1), command_.get(), "prepare");
+    CheckDriver(command_->setParameter(1, 0, paramIN, fldINT32, 0, 0, 0, sizeof key, &key, 0),
+                command_.get(), "setParameter");
+    CheckDriver(command_->execute(cursor.Out()), command_.get(), "execute");
     ReadCursor(cursor.get(), false, digest);
   }
 
@@ -104,12 +84,12 @@ class DriverClient final : public Client {
       } else {
         failed |= c->getString(8, row.note, &noteBlank);
       }
-      Check(failed, c, "a getter");
+      CheckDriver(failed, c, "a getter");
       row.noteIsNull = noteBlank != 0;
       row.big = BcdToInt64(big);
       digest.Add(row);
     }
-    if (rc != DBXERR_EOF) Check(rc, c, "next");
+    if (rc != DBXERR_EOF) CheckDriver(rc, c, "next");
   }
 
   // A streamed text column is a memo BLOB: its size, then its bytes.
@@ -126,43 +106,37 @@ class DriverClient final : public Client {
 
   void ListTables(const char* pattern, Digest& digest) override {
     Held<ISQLCursor> cursor;
-    Check(metadata_->getTables(pattern, tblTable, cursor.Out()), metadata_.get(), "getTables");
+    CheckDriver(metadata_->getTables(pattern, tblTable, cursor.Out()), metadata_.get(),
+                "getTables");
     ReadCatalogue(cursor.get(), 4, digest);  // TABLE_NAME
   }
 
   void ListColumns(const char* pattern, Digest& digest) override {
     Held<ISQLCursor> cursor;
-    Check(metadata_->getColumns(pattern, nullptr, maskAny, cursor.Out()), metadata_.get(),
-          "getColumns");
+    CheckDriver(metadata_->getColumns(pattern, nullptr, maskAny, cursor.Out()), metadata_.get(),
+                "getColumns");
     ReadCatalogue(cursor.get(), 5, digest);  // COLUMN_NAME
   }
 
   void ListIndices(const char* pattern, Digest& digest) override {
     Held<ISQLCursor> cursor;
-    Check(metadata_->getIndices(pattern, maskAny, cursor.Out()), metadata_.get(), "getIndices");
+    CheckDriver(metadata_->getIndices(pattern, maskAny, cursor.Out()), metadata_.get(),
+                "getIndices");
     ReadCatalogue(cursor.get(), 5, digest, 7);  // INDEX_NAME, COLUMN_NAME
   }
 
-  int BackendPid() override {
-    Held<ISQLCursor> cursor;
-    Check(command_->executeImmediate("select pg_backend_pid()", cursor.Out()), command_.get(),
-          "executeImmediate");
-    std::int32_t pid = 0, blank = 0;
-    Check(cursor->next(), cursor.get(), "next");
-    Check(cursor->getLong(1, &pid, &blank), cursor.get(), "getLong");
-    return pid;
-  }
+  int BackendPid() override { return DriverBackendPid(command_.get()); }
 
  private:
   // What a host learns before reading: the column types, and that the
   // string columns fit the row's buffers.
   static void DescribeRow(ISQLCursor* cursor, bool streaming) {
     std::uint16_t count = 0;
-    Check(cursor->getColumnCount(&count), cursor, "getColumnCount");
+    CheckDriver(cursor->getColumnCount(&count), cursor, "getColumnCount");
     if (count != kColumnCount) throw std::runtime_error("driver: not the bench table");
     for (std::uint16_t c = 1; c <= count; ++c) {
       std::uint16_t type = 0, subtype = 0;
-      Check(cursor->getColumnType(c, &type, &subtype), cursor, "getColumnType");
+      CheckDriver(cursor->getColumnType(c, &type, &subtype), cursor, "getColumnType");
       // A streamed text column is a memo BLOB.
       std::uint16_t expected = streaming && c == 8 ? fldBLOB : kRowTypes[c - 1];
       if (type != expected) {
@@ -171,8 +145,8 @@ class DriverClient final : public Client {
       }
     }
     std::uint32_t name = 0, note = 0;
-    Check(cursor->getColumnLength(7, &name), cursor, "getColumnLength");
-    if (!streaming) Check(cursor->getColumnLength(8, &note), cursor, "getColumnLength");
+    CheckDriver(cursor->getColumnLength(7, &name), cursor, "getColumnLength");
+    if (!streaming) CheckDriver(cursor->getColumnLength(8, &note), cursor, "getColumnLength");
     if (name >= kNameCapacity || note >= kNoteCapacity) {
       throw std::runtime_error("driver: string columns wider than the row's buffers");
     }
@@ -204,8 +178,7 @@ class DriverClient final : public Client {
     if (step == hostkit::CursorReader::Step::kFailed) throw std::runtime_error("driver: " + error);
   }
 
-  Held<ISQLDriver> driver_;
-  Held<ISQLConnection> connection_;
+  DriverConnection opened_;
   Held<ISQLCommand> command_;
   Held<ISQLCommand> reader_;  // the bulk read's, with its chunk option
   bool streaming_ = false;

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench/src/benchmarks.h"
+#include "bench/src/driver_connection.h"
 #include "bench/src/hand_values.h"
 #include "bench/src/process_cpu.h"
 #include "bench/src/settings.h"
-#include "hostkit/driver_library.h"
 #include "hostkit/error_text.h"
 #include "hostkit/held.h"
 
@@ -103,11 +103,6 @@ void ReadWithLibpq(const Selection& s, Tally& tally) {
   }
 }
 
-template <class T>
-void Check(SQLResult rc, T* object, const char* what) {
-  if (rc != SQL_SUCCESS) hostkit::Check(rc, object, std::string("driver: ") + what);
-}
-
 // One column's value through its getter, one function for each column of
 // the table, as LibpqColumn.
 template <int kColumn>
@@ -127,29 +122,19 @@ constexpr std::array<DriverReader, sizeof...(kColumns)> DriverReaders(
 constexpr auto kDriverReaders = DriverReaders(std::make_index_sequence<std::size(kMixedColumns)>());
 
 void ReadWithDriver(const Selection& s, Tally& tally) {
-  const Settings& settings = CurrentSettings();
-  std::string error;
-  const GetSQLDriverFunc entry = hostkit::LoadDriverEntry(settings.driverPath, error);
-  if (!entry) throw std::runtime_error("driver: " + error);
-  Held<ISQLDriver> driver = hostkit::NewDriver(entry, "libpq.so.5", "", error);
-  if (!driver) throw std::runtime_error("driver: " + error);
-  Held<ISQLConnection> connection;
-  if (driver->getSQLConnection(connection.Out()) != SQL_SUCCESS) {
-    throw std::runtime_error("driver: getSQLConnection failed");
-  }
-  Check(connection->connect(settings.ServerName().c_str(), settings.user.c_str(), ""),
-        connection.get(), "connect");
+  const DriverConnection opened = ConnectToServer();
+  ISQLConnection* connection = opened.connection.get();
   {
     Held<ISQLCommand> command;
-    Check(connection->getSQLCommand(command.Out()), connection.get(), "getSQLCommand");
+    CheckDriver(connection->getSQLCommand(command.Out()), connection, "getSQLCommand");
     Held<ISQLCursor> cursor;
-    Check(command->executeImmediate(s.sql.c_str(), cursor.Out()), command.get(),
-          "executeImmediate");
+    CheckDriver(command->executeImmediate(s.sql.c_str(), cursor.Out()), command.get(),
+                "executeImmediate");
     ISQLCursor* c = cursor.get();
     const auto columns = static_cast<std::uint16_t>(s.columns.size());
     std::vector<std::uint32_t> lengths(columns, 0);
     for (std::uint16_t i = 1; i <= columns; ++i) {
-      Check(c->getColumnLength(i, &lengths[i - 1]), c, "getColumnLength");
+      CheckDriver(c->getColumnLength(i, &lengths[i - 1]), c, "getColumnLength");
       const Kind kind = s.columns[i - 1].kind;
       if ((kind == Kind::kText && lengths[i - 1] >= kTextCapacity) ||
           (kind == Kind::kBytes && lengths[i - 1] > kBytesCapacity)) {
@@ -162,13 +147,13 @@ void ReadWithDriver(const Selection& s, Tally& tally) {
       std::uint64_t h = 0;
       for (std::uint16_t i = 0; i < columns; ++i) {
         const Kind kind = s.columns[i].kind;
-        Check(kDriverReaders[s.index[i]](c, static_cast<std::uint16_t>(i + 1), v, lengths[i]), c,
-              "a getter");
+        CheckDriver(kDriverReaders[s.index[i]](c, static_cast<std::uint16_t>(i + 1), v, lengths[i]),
+                    c, "a getter");
         h = Mix(h, HashOf(kind, v));
       }
       tally.Add(h);
     }
-    if (rc != DBXERR_EOF) Check(rc, c, "next");
+    if (rc != DBXERR_EOF) CheckDriver(rc, c, "next");
   }
   connection->disconnect();
 }

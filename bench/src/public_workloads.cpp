@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/src/benchmarks.h"
+#include "bench/src/driver_connection.h"
 #include "bench/src/settings.h"
 #include "bench/src/typed_values.h"
-#include "hostkit/driver_library.h"
 #include "hostkit/error_text.h"
 #include "hostkit/held.h"
 
@@ -102,39 +102,25 @@ class LibpqSession final : public Session {
   TypedValue value_;
 };
 
-template <class T>
-void Check(SQLResult rc, T* object, const char* what) {
-  if (rc != SQL_SUCCESS) hostkit::Check(rc, object, std::string("driver: ") + what);
-}
-
 class DriverSession final : public Session {
  public:
-  DriverSession() {
-    const Settings& settings = CurrentSettings();
-    std::string error;
-    const GetSQLDriverFunc entry = hostkit::LoadDriverEntry(settings.driverPath, error);
-    if (!entry) throw std::runtime_error("driver: " + error);
-    driver_ = hostkit::NewDriver(entry, "libpq.so.5", "", error);
-    if (!driver_) throw std::runtime_error("driver: " + error);
-    if (driver_->getSQLConnection(connection_.Out()) != SQL_SUCCESS) {
-      throw std::runtime_error("driver: getSQLConnection failed");
-    }
-    Check(connection_->connect(settings.ServerName().c_str(), settings.user.c_str(), ""),
-          connection_.get(), "connect");
-    Check(connection_->getSQLCommand(command_.Out()), connection_.get(), "getSQLCommand");
+  DriverSession() : opened_(ConnectToServer()) {
+    CheckDriver(opened_.connection->getSQLCommand(command_.Out()), opened_.connection.get(),
+                "getSQLCommand");
   }
-  ~DriverSession() override { connection_->disconnect(); }
+  ~DriverSession() override { opened_.connection->disconnect(); }
 
   // As a host reads a query's rows: the columns' lengths first (a bytes
   // column's is the count its getter delivers), then each value.
   void Run(const PublicWorkload& w, Tally& tally) override {
     Held<ISQLCursor> cursor;
-    Check(command_->executeImmediate(w.sql, cursor.Out()), command_.get(), "executeImmediate");
+    CheckDriver(command_->executeImmediate(w.sql, cursor.Out()), command_.get(),
+                "executeImmediate");
     ISQLCursor* c = cursor.get();
     const auto columns = static_cast<std::uint16_t>(w.kinds.size());
     lengths_.assign(columns, 0);
     for (std::uint16_t i = 1; i <= columns; ++i) {
-      Check(c->getColumnLength(i, &lengths_[i - 1]), c, "getColumnLength");
+      CheckDriver(c->getColumnLength(i, &lengths_[i - 1]), c, "getColumnLength");
       const Kind kind = w.kinds[i - 1];
       if ((kind == Kind::kText && lengths_[i - 1] >= kTextCapacity) ||
           (kind == Kind::kBytes && lengths_[i - 1] > kBytesCapacity)) {
@@ -145,28 +131,19 @@ class DriverSession final : public Session {
     while ((rc = c->next()) == SQL_SUCCESS) {
       std::uint64_t h = 0;
       for (std::uint16_t i = 0; i < columns; ++i) {
-        Check(GetTyped(c, static_cast<std::uint16_t>(i + 1), w.kinds[i], value_, lengths_[i]), c,
-              "a getter");
+        CheckDriver(GetTyped(c, static_cast<std::uint16_t>(i + 1), w.kinds[i], value_, lengths_[i]),
+                    c, "a getter");
         h = Mix(h, HashOf(w.kinds[i], value_));
       }
       tally.Add(h);
     }
-    if (rc != DBXERR_EOF) Check(rc, c, "next");
+    if (rc != DBXERR_EOF) CheckDriver(rc, c, "next");
   }
 
-  int BackendPid() override {
-    Held<ISQLCursor> cursor;
-    Check(command_->executeImmediate("select pg_backend_pid()", cursor.Out()), command_.get(),
-          "executeImmediate");
-    std::int32_t pid = 0, blank = 0;
-    Check(cursor->next(), cursor.get(), "next");
-    Check(cursor->getLong(1, &pid, &blank), cursor.get(), "getLong");
-    return pid;
-  }
+  int BackendPid() override { return DriverBackendPid(command_.get()); }
 
  private:
-  Held<ISQLDriver> driver_;
-  Held<ISQLConnection> connection_;
+  DriverConnection opened_;
   Held<ISQLCommand> command_;
   std::vector<std::uint32_t> lengths_;
   TypedValue value_;
